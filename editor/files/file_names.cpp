@@ -1,0 +1,1 @@
+#include "editor/files/file_names.h"
