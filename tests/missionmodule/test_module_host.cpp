@@ -1,0 +1,118 @@
+// korun-sim's module subcommand itself: its command line, its world file and
+// how it reports what it cannot do.
+#include "tests/missionmodule/module_run.h"
+
+using namespace moduletest;
+
+namespace {
+
+struct BadRun {
+    const char* name;
+    const char* world;             // written to world.txt; nullptr: no world file
+    std::vector<std::string> args; // after "korun-sim module"; WORLD stands for world.txt
+    int exitCode;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadRun& c) {
+    return out << c.name;
+}
+
+class BadRunTest : public ModuleTest, public ::testing::WithParamInterface<BadRun> {};
+
+TEST_P(BadRunTest, FailsWithAClearMessage) {
+    const BadRun& c = GetParam();
+    const fs::path world = dir / "world.txt";
+    if (c.world)
+        WriteFile("world.txt", c.world);
+    std::vector<std::string> args = {KORUN_SIM, "module"};
+    for (const std::string& arg : c.args)
+        args.push_back(arg == "WORLD" ? world.string() : arg);
+    const int code = RunProgram(args, dir / "out.txt", dir / "err.txt");
+    EXPECT_EQ(code, c.exitCode);
+    const std::string errors = ReadText(dir / "err.txt");
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_EQ(ReadText(dir / "out.txt").find("RegisterVar"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadRunTest,
+    ::testing::Values(
+        BadRun{"NoWorldFile", nullptr, {VELMORA_SO, "WORLD"}, 1, "world.txt: cannot be read"},
+        BadRun{"UnknownStatement",
+               "zone z_a\nfoo bar\n",
+               {VELMORA_SO, "WORLD"},
+               1,
+               "world.txt:2: unknown statement \"foo\""},
+        BadRun{"NationOutOfRange",
+               "units 1 9 Rider z_a\n",
+               {VELMORA_SO, "WORLD"},
+               1,
+               "world.txt:1: NATION 9 is out of range 0 to 7"},
+        BadRun{"CountNotANumber",
+               "\n\nunits many 0 Rider z_a\n",
+               {VELMORA_SO, "WORLD"},
+               1,
+               "world.txt:3: COUNT \"many\" is not a number"},
+        BadRun{"TooManyUnits",
+               "units 10001 0 Rider z_a\n",
+               {VELMORA_SO, "WORLD"},
+               1,
+               "world.txt:1: COUNT 10001 is out of range 1 to 10000"},
+        BadRun{"WordAfterTheGroup",
+               "units 1 0 Rider z_a g1 extra\n",
+               {VELMORA_SO, "WORLD"},
+               1,
+               "world.txt:1: unexpected \"extra\" after the group"},
+        BadRun{"ResourceWithoutAmount",
+               "resource 0 1\n",
+               {VELMORA_SO, "WORLD"},
+               1,
+               "world.txt:1: resource needs NATION RESOURCE AMOUNT"},
+        BadRun{"NoModuleFile",
+               "",
+               {"/nonexistent/velmora.so", "WORLD"},
+               1,
+               "cannot load /nonexistent/velmora.so"},
+        BadRun{"NotAMissionModule", "", {NO_EXPORTS_MODULE, "WORLD"}, 1, "does not export OnInit"},
+        BadRun{"NoWorldArgument", "", {VELMORA_SO}, 2, "usage: korun-sim module"},
+        BadRun{"NegativePasses",
+               "",
+               {VELMORA_SO, "WORLD", "--passes", "-1"},
+               2,
+               "--passes needs a number"},
+        BadRun{"OptionWithoutValue",
+               "",
+               {VELMORA_SO, "WORLD", "--log"},
+               2,
+               "unknown or incomplete option \"--log\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModuleTest, ABareModuleNameIsTheFileInTheCurrentFolder) {
+    fs::copy_file(VELMORA_SO, dir / "velmora.so");
+    WriteFile("world.txt", QuietWorld());
+    EXPECT_EQ(RunProgram({KORUN_SIM, "module", "velmora.so", "world.txt", "--passes", "0"},
+                         dir / "out.txt", dir / "err.txt", dir),
+              0)
+        << ReadText(dir / "err.txt");
+    // Without --log the calls go to standard output.
+    const std::vector<std::string> log = SplitLines(ReadText(dir / "out.txt"));
+    ASSERT_EQ(log.size(), 43u);
+    EXPECT_EQ(log.front(), "# load");
+    EXPECT_EQ(log.back(), "RegisterUnitType type:SpnSha(SP) \"SpnSha(SP)\"");
+}
+
+TEST_F(ModuleTest, NamesTheModuleAsksForThatTheWorldLacks) {
+    const RunResult run = RunModule(
+        WriteFile("world.txt", "units 3 5 Guard z_p0 p0\r\nunits 2 5 Sentry z_p0 s0\r\n"), 1);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("the world has no zone \"z_s0\"; using an empty one"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("the world has no unit group \"p5\""), std::string::npos);
+    EXPECT_EQ(run.errors.find("\"p0\""), std::string::npos) << run.errors;
+    // CR LF lines are read like LF lines.
+    EXPECT_EQ(run.StateLines("unit 0 "), std::vector<std::string>{"unit 0 5 Guard z_p0 p0 -"});
+}
+
+} // namespace
