@@ -1,0 +1,63 @@
+#pragma once
+// CommandSeq: an ordered list of owned commands: a trigger's conditions and
+// actions, an IF block's branches and the scenario's triggers. Indices are
+// 0-based. Copying a list deep-copies (clones) its commands.
+
+#include "editor/model/command.h"
+#include "editor/model/text_group.h"
+
+#include <memory>
+#include <vector>
+
+class CommandSeq {
+public:
+    CommandSeq() = default;
+    CommandSeq(const CommandSeq& other) { Assign(other); }
+    CommandSeq& operator=(const CommandSeq& other) {
+        if (this != &other)
+            Assign(other);
+        return *this;
+    }
+    CommandSeq(CommandSeq&&) noexcept = default;
+    CommandSeq& operator=(CommandSeq&&) noexcept = default;
+    virtual ~CommandSeq() = default;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    // The command at i, or nullptr when i is outside 0 ... Count() - 1.
+    Command* Get(int i) const;
+    // For callers that have checked i themselves.
+    Command* GetUnchecked(int i) const { return items_[static_cast<size_t>(i)].get(); }
+
+    // When i is valid: deletes the command at i and stores a Clone of the given
+    // command (the caller keeps it); otherwise nothing.
+    void Set(int i, const Command& command);
+    // Inserts directly after position i (-1 = at the front), taking ownership;
+    // fails with "Cannot insert element to the list." unless -1 <= i < Count().
+    void InsertAfter(int i, std::unique_ptr<Command> command);
+    void Append(std::unique_ptr<Command> command);
+    // Unlinks the command at i and hands it to the caller; fails with "List
+    // index when deleting is out of bounds." unless 0 <= i < Count().
+    std::unique_ptr<Command> Remove(int i);
+    // Deletes the command at i and returns the new count; -1 (and nothing done)
+    // when i is outside 0 ... Count() - 1.
+    int Delete(int i);
+    // Swap with the neighbour; 0, or -1 without change when there is none.
+    int MoveUp(int i);
+    int MoveDown(int i);
+    void Clear() { items_.clear(); }
+    // Deletes every command, then appends a clone of each of the other's.
+    void Assign(const CommandSeq& other);
+
+    // UpdateText on every command, in order.
+    void UpdateTexts(const Scenario& scenario);
+    // Removes (and deletes) every command whose Validate is not -1.
+    void PurgeInvalid(const Scenario& scenario);
+    // Empties out and appends every command's text; "List is overfilled." when full.
+    void CollectTexts(TextList& out) const;
+
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<std::unique_ptr<Command>> items_;
+};

@@ -1,0 +1,62 @@
+#include "editor/model/string_table.h"
+
+#include "editor/files/file_names.h"
+#include "editor/model/check.h"
+#include "editor/model/scanners.h"
+#include "editor/model/text_file.h"
+
+#include <map>
+
+namespace {
+
+using Table = std::map<std::string, std::string, std::less<>>;
+
+Table& TheTable() {
+    static Table table;
+    return table;
+}
+
+// Fills the table from the "#STRINGS" block; the first value of a key stays.
+void Fill(TextFile& file) {
+    if (file.SeekKey("#STRINGS") != 0)
+        return;
+    std::string line;
+    for (;;) {
+        const int result = file.NextLine(line);
+        if (result != TextFile::kHashLine && result != TextFile::kPlainLine)
+            return;
+        auto [key, value] = SplitWordAndRest(line);
+        TheTable().emplace(std::move(key), std::move(value));
+    }
+}
+
+} // namespace
+
+void StringTable::Load(const std::string& gameDirectory) {
+    Clear();
+    TextFile file;
+    Check(file.Open(GameFilePath(gameDirectory, kStringsFile)), "Error opening strings file");
+    Fill(file);
+}
+
+void StringTable::LoadFromMemory(std::string_view bytes) {
+    Clear();
+    TextFile file;
+    file.OpenFromMemory(bytes);
+    Fill(file);
+}
+
+const std::string& StringTable::Lookup(std::string_view key) {
+    static const std::string empty;
+    const Table& table = TheTable();
+    const auto it = table.find(key);
+    return it == table.end() ? empty : it->second;
+}
+
+int StringTable::Count() {
+    return static_cast<int>(TheTable().size());
+}
+
+void StringTable::Clear() {
+    TheTable().clear();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The localized texts of the editor, loaded once from "Data\str" and looked up
+// by keys beginning with "txt". One table for the whole process.
+
+#include <string>
+#include <string_view>
+
+class StringTable {
+public:
+    // Clears the table and loads "Data\str" of the game directory (a game path,
+    // empty for the current directory). Fails with "Error opening strings file".
+    static void Load(const std::string& gameDirectory = {});
+    // The same from the bytes of a string file.
+    static void LoadFromMemory(std::string_view bytes);
+
+    // The value stored for key, or the empty text. Never fails.
+    static const std::string& Lookup(std::string_view key);
+
+    static int Count();
+    static void Clear();
+};
+
+// Shorthand for StringTable::Lookup.
+inline const std::string& Txt(std::string_view key) {
+    return StringTable::Lookup(key);
+}

@@ -1,0 +1,113 @@
+#include "editor/model/term_command.h"
+
+#include "editor/model/check.h"
+#include "editor/model/scanners.h"
+#include "editor/model/scenario.h"
+
+#include <string_view>
+
+namespace {
+
+// Groups whose argument texts the sentence shows in braces.
+bool IsBracedGroup(std::string_view group) {
+    return group == kSwitchesGroup || group == kPlayersGroup || group == kMapGroupsGroup ||
+           group == kZonesGroup || group == kDynGroupsGroup || group == kTimersGroup;
+}
+
+// Index of the first text equal to text, or -1.
+int FirstEqual(const TextList& texts, const std::string& text) {
+    for (int i = 0; i < texts.Count(); ++i)
+        if (texts[i] == text)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void TermCommand::SetFunction(Template* entry) {
+    function = entry;
+    argumentCount = entry ? entry->argumentCount : 0;
+    form = entry ? entry->form : FormPlain;
+    for (int i = 0; i < kMaxArguments; ++i)
+        value[i] = entry && i < argumentCount && entry->kind[i] == kArgConst ? entry->value[i] : 0;
+}
+
+void TermCommand::AddArg(int argumentValue) {
+    Check(argumentCount < kMaxArguments,
+          "TermCommand::AddArg - Can't add extra argument to command.");
+    value[argumentCount++] = argumentValue;
+}
+
+void TermCommand::UpdateText(const Scenario& scenario) {
+    if (!function)
+        return; // a command bound to no declared function has no sentence
+    const Template& entry = *function;
+    const std::string& sentence = entry.sentence;
+    // The text grows as needed, so a long sentence or long argument texts are
+    // kept whole.
+    std::string composed;
+    SentenceSlot found;
+    size_t from = 0;
+    for (int k = 0; FindSentenceSlot(sentence, from, found); ++k) {
+        composed.append(sentence, from, found.begin - from);
+        from = found.end;
+        const int a = found.argument;
+        if (a < 0 || a >= kMaxArguments)
+            continue;
+        std::string slotText = k < entry.slotCount && entry.slot[k].filled
+                                   ? scenario.GetArgumentString(*this, a)
+                                   : entry.text[a];
+        argumentText[a] = slotText;
+        if (IsBracedGroup(entry.group[a]))
+            slotText = Brace(slotText);
+        composed += slotText;
+    }
+    composed.append(sentence, from);
+    if (!composed.empty())
+        composed[0] = UpperCase1251(composed[0]);
+    composed += '.';
+    text = std::move(composed);
+}
+
+std::unique_ptr<Command> TermCommand::Clone() const {
+    auto copy = std::make_unique<TermCommand>();
+    copy->type = type;
+    copy->text = text;
+    copy->function = function;
+    copy->form = form;
+    copy->argumentCount = argumentCount;
+    copy->value = value;
+    if (page)
+        copy->page = std::make_unique<PageRecord>(*page);
+    return copy;
+}
+
+int TermCommand::Validate(const Scenario& scenario) {
+    if (!function)
+        return -1;
+    const TextList& zones = scenario.Zones();
+    const TextList& mapGroups = scenario.MapGroups();
+    for (int i = 0; i < argumentCount && i < kMaxArguments; ++i) {
+        const std::string& group = function->group[i];
+        const std::string& shown = argumentText[i];
+        if (group == kZonesGroup) {
+            const int zone = FirstEqual(zones, shown);
+            if (zone < 0)
+                return i; // the zone has gone
+            value[i] = zone;
+        } else if (group == kMapGroupsGroup) {
+            if (const int mapGroup = FirstEqual(mapGroups, shown); mapGroup >= 0) {
+                value[i] = mapGroup;
+                continue;
+            }
+            // The value was made when the map had the recorded number of
+            // groups: below it, it named a map group that has gone; above it,
+            // a dynamic group, renumbered behind the current map groups.
+            const int recorded = scenario.RecordedGroupCount();
+            if (value[i] < recorded)
+                return i;
+            value[i] = value[i] - recorded + mapGroups.Count();
+        }
+    }
+    return -1;
+}

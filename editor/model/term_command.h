@@ -1,0 +1,40 @@
+#pragma once
+// TermCommand: a single call of a declared function, used both as a condition
+// and as an action.
+
+#include "editor/model/command.h"
+#include "editor/model/template.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class TermCommand : public Command {
+public:
+    TermCommand() : Command(kTermCommand) {}
+
+    // Binds the command to a catalogue template: argument count and form from
+    // it, the constants of its kArgConst arguments, 0 for all other values.
+    void SetFunction(Template* entry);
+    // Appends a value; fails with "TermCommand::AddArg - Can't add extra
+    // argument to command." when the command already has 8.
+    void AddArg(int argumentValue);
+
+    // Composes text from the function's sentence and the argument texts.
+    void UpdateText(const Scenario& scenario) override;
+    // Same type, text, function, form, values and a copy of the page; the
+    // argument texts are filled by the clone's UpdateText.
+    std::unique_ptr<Command> Clone() const override;
+    // Finds zones and map groups again by the texts the arguments showed.
+    int Validate(const Scenario& scenario) override;
+
+    // The declared function called (not owned; shared by all its commands), or
+    // nullptr for a command not bound to one.
+    Template* function = nullptr;
+    int argumentCount = 0;
+    std::array<int, kMaxArguments> value{};
+    // The text each argument showed when the text was last composed.
+    std::array<std::string, kMaxArguments> argumentText;
+    int form = FormPlain; // DeclarationForm, from the function
+    std::unique_ptr<PageRecord> page;
+};

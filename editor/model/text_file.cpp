@@ -1,0 +1,186 @@
+#include "editor/model/text_file.h"
+
+#include "platform/host_path.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Offset just past the line that holds offset `at`: past its line break and
+// the run of CR and LF characters that follows.
+size_t PastLine(std::string_view text, size_t at) {
+    while (at < text.size() && !IsLineBreak(text[at]))
+        ++at;
+    while (at < text.size() && IsLineBreak(text[at]))
+        ++at;
+    return at;
+}
+
+} // namespace
+
+void TextFile::Assign(std::vector<char> bytes) {
+    text_ = std::move(bytes);
+    text_.push_back('\0');
+    length_ = static_cast<int>(std::strlen(text_.data()));
+    status_ = kOk;
+    position_ = nullptr;
+}
+
+bool TextFile::Open(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Assign({});
+        status_ = kMissing;
+        return false;
+    }
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        Assign({});
+        status_ = kMissing;
+        return false;
+    }
+    Assign(std::move(bytes));
+    return true;
+}
+
+void TextFile::OpenFromMemory(const char* bytes, size_t n) {
+    Assign(std::vector<char>(bytes, bytes + n));
+}
+
+int TextFile::SeekKey(std::string_view key) {
+    const size_t at = View().find(key);
+    if (at == std::string_view::npos) {
+        status_ = kMissing;
+        return 1;
+    }
+    position_ = text_.data() + PastLine(View(), at);
+    return 0;
+}
+
+bool TextFile::GetBlock(std::string_view key, const char*& begin, const char*& end) {
+    const size_t at = View().find(key);
+    if (at == std::string_view::npos) {
+        status_ = kBlockKeyMissing;
+        return false;
+    }
+    const size_t from = PastLine(View(), at);
+    const size_t close = View().find("#END", from);
+    if (close == std::string_view::npos) {
+        status_ = kBlockEndMissing;
+        return false;
+    }
+    begin = text_.data() + from;
+    end = text_.data() + close;
+    return true;
+}
+
+int TextFile::NextLine(std::string& out) {
+    out.clear();
+    if (!position_)
+        return kEnd;
+    std::string line;
+    for (;;) {
+        if (*position_ == '\0')
+            return kEnd;
+        const int consumed = ReadLine(position_, line);
+        if (consumed < 0)
+            return kLineTooLong;
+        if (line.empty()) {
+            position_ += consumed;
+            continue;
+        }
+        if (line.compare(0, 4, "#END") == 0)
+            return kEnd;
+        position_ += consumed;
+        if (line[0] == '#') {
+            out = line.substr(1);
+            return kHashLine;
+        }
+        out = std::move(line);
+        return kPlainLine;
+    }
+}
+
+std::string TextFile::ValueAfterKey(std::string_view key) {
+    const size_t at = View().find(key);
+    if (at == std::string_view::npos) {
+        status_ = kMissing;
+        return {};
+    }
+    std::string line;
+    if (ReadLine(text_.data() + PastLine(View(), at), line) < 0)
+        line.clear();
+    return line;
+}
+
+int ReadLine(const char* text, std::string& out) {
+    out.clear();
+    int n = 0;
+    while (text[n] != '\0' && !IsLineBreak(text[n])) {
+        if (n >= kMaxLineLength)
+            return -1;
+        ++n;
+    }
+    out.assign(text, static_cast<size_t>(n));
+    int consumed = n;
+    while (IsLineBreak(text[consumed]))
+        ++consumed;
+    return consumed;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, const char* data, size_t n) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(data, static_cast<std::streamsize>(n));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+std::filesystem::path GameFilePath(const std::string& gameDirectory, std::string_view file) {
+    if (gameDirectory.empty())
+        return platform::HostPath(file);
+    std::string path = gameDirectory;
+    if (path.back() != '\\' && path.back() != '/')
+        path += '\\';
+    path.append(file);
+    return platform::HostPath(path);
+}
+
+std::vector<std::string> SplitTextLines(std::string_view bytes, size_t maxLength) {
+    std::vector<std::string> lines;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t start = i;
+        while (i < bytes.size() && !IsLineBreak(bytes[i]))
+            ++i;
+        std::string_view line = bytes.substr(start, i - start);
+        line = line.substr(0, std::min(line.find('\0'), maxLength));
+        lines.emplace_back(line);
+        if (i < bytes.size() && bytes[i] == '\r') {
+            ++i;
+            if (i < bytes.size() && bytes[i] == '\n')
+                ++i;
+        } else if (i < bytes.size()) {
+            ++i; // LF
+        }
+    }
+    return lines;
+}
