@@ -1,0 +1,192 @@
+#include "netlyx/transfer_run.h"
+
+#include "netlyx/fetch.h"
+#include "netlyx/local_path.h"
+#include "platform/exclusive_file.h"
+#include "platform/host_path.h"
+#include "platform/shared_list_file.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace netlyx {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using platform::LoadListFile;
+using platform::ModifySharedList;
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (platform::LowerCase1251(static_cast<unsigned char>(a[i])) !=
+            platform::LowerCase1251(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// downloaded.dat holds whole triples; a cut-off last triple is dropped.
+void DropIncompleteTriple(Lines& lines) {
+    lines.resize(lines.size() - lines.size() % 3);
+}
+
+// The index of the triple whose address line equals `address` ignoring case, or -1.
+// Only the first line of each triple is an address.
+std::ptrdiff_t FindTriple(const Lines& lines, std::string_view address) {
+    for (size_t k = 0; k + 2 < lines.size(); k += 3)
+        if (EqualIgnoringCase(lines[k], address))
+            return static_cast<std::ptrdiff_t>(k);
+    return -1;
+}
+
+void RemoveQuietly(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+class TransferRun {
+public:
+    explicit TransferRun(const TransferOptions& options)
+        : options_(options), start_(std::chrono::steady_clock::now()),
+          dataDir_(DataFolder(options.programFolder)), upload_(dataDir_ / "upload.dat"),
+          postponed_(dataDir_ / "postponed.dat"), downloaded_(dataDir_ / "downloaded.dat"),
+          reply_(dataDir_ / "reply.dat"), updateList_(dataDir_ / "trnvlist.dat") {}
+
+    void Run() {
+        // Held without sharing until the run ends: a second run stops here.
+        std::optional<platform::ExclusiveFile> lock =
+            platform::ExclusiveFile::Open(dataDir_ / "netlyx.lck", /*truncate=*/true);
+        if (!lock)
+            return;
+        UploadPhase();
+        if (!UpdatePhase())
+            return;
+        if (Elapsed() > options_.budgetMs)
+            return;
+        RetryPhase();
+    }
+
+private:
+    bool Fetch(std::string_view address, const fs::path& destination) {
+        return FetchToFile(options_.settings, dataDir_, address, destination);
+    }
+
+    std::uint64_t Elapsed() const {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start_)
+                                              .count());
+    }
+
+    void UploadPhase() {
+        Lines queue = LoadListFile(upload_);
+        LoadListFile(postponed_); // must exist before anything is sent
+        while (!queue.empty()) {
+            const std::string address = queue.front();
+            if (!Fetch(address, reply_)) {
+                ModifySharedList(postponed_, [&](Lines& lines) {
+                    lines.push_back(address);
+                    lines.push_back("1");
+                    return true;
+                });
+            }
+            // Reread: the game may have appended lines meanwhile; they stay.
+            queue = ModifySharedList(upload_, [](Lines& lines) {
+                if (lines.empty())
+                    return false;
+                lines.erase(lines.begin());
+                return true;
+            });
+        }
+        RemoveQuietly(reply_);
+    }
+
+    bool UpdatePhase() {
+        if (!Fetch(options_.updateListAddress, updateList_)) {
+            RemoveQuietly(updateList_);
+            return false;
+        }
+        const Lines updates = LoadListFile(updateList_);
+        RemoveQuietly(updateList_);
+        Lines downloaded = LoadListFile(downloaded_);
+        DropIncompleteTriple(downloaded);
+
+        for (size_t i = 0; i + 2 < updates.size(); i += 3) {
+            const std::string& address = updates[i];
+            const std::string& version = updates[i + 1];
+            const std::ptrdiff_t found = FindTriple(downloaded, address);
+            if (found >= 0 && downloaded[static_cast<size_t>(found) + 1] == version)
+                continue; // this version is here already
+            const std::optional<fs::path> destination =
+                ResolveLocalPath(options_.programFolder, updates[i + 2]);
+            if (!destination || !Fetch(address, *destination))
+                continue;
+            downloaded = ModifySharedList(downloaded_, [&](Lines& lines) {
+                DropIncompleteTriple(lines);
+                const std::ptrdiff_t k = FindTriple(lines, address);
+                if (k < 0)
+                    lines.insert(lines.end(), {address, version, updates[i + 2]});
+                else
+                    lines[static_cast<size_t>(k) + 1] = version;
+                return true;
+            });
+        }
+        return true;
+    }
+
+    void RetryPhase() {
+        Lines postponed = LoadListFile(postponed_);
+        for (std::ptrdiff_t n = static_cast<std::ptrdiff_t>(postponed.size() / 2) - 1; n >= 0;
+             --n) {
+            const size_t at = static_cast<size_t>(2 * n);
+            const std::string address = postponed[at];
+            const bool ok = Fetch(address, reply_);
+            postponed = ModifySharedList(postponed_, [&](Lines& lines) {
+                if (at + 1 >= lines.size() || lines[at] != address)
+                    return false; // changed by hand meanwhile: left alone
+                if (!ok) {
+                    const std::optional<std::int32_t> count = TextToInteger(lines[at + 1]);
+                    if (!count)
+                        throw RunError("attempt count \"" + lines[at + 1] + "\" in " +
+                                       postponed_.string() + " is not a number");
+                    const std::int64_t attempts = std::int64_t{*count} + 1;
+                    if (attempts < kMaxAttempts) {
+                        lines[at + 1] = std::to_string(attempts);
+                        return true;
+                    }
+                }
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                            lines.begin() + static_cast<std::ptrdiff_t>(at) + 2);
+                return true;
+            });
+            if (Elapsed() > options_.budgetMs)
+                break;
+        }
+        RemoveQuietly(reply_);
+    }
+
+    const TransferOptions& options_;
+    const std::chrono::steady_clock::time_point start_;
+    const fs::path dataDir_, upload_, postponed_, downloaded_, reply_, updateList_;
+};
+
+} // namespace
+
+std::string UpdateListAddress() {
+    const char* host = std::getenv("NETLYX_UPDATE_HOST");
+    return std::string(host && *host ? host : kUpdateServer) + kUpdateListPath;
+}
+
+void RunTransfer(const TransferOptions& options) {
+    try {
+        TransferRun(options).Run();
+    } catch (...) {
+        // The run ends silently; the lock goes with the process or the file object.
+    }
+}
+
+} // namespace netlyx

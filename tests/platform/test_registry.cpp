@@ -1,0 +1,183 @@
+#include "platform/registry.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+constexpr RegistryRoot HKCU = RegistryRoot::CurrentUser;
+constexpr RegistryRoot HKCR = RegistryRoot::ClassesRoot;
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "registry_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        file = dir / "conf" / "registry.reg";
+        setenv("VANTORRA_REGISTRY", file.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("VANTORRA_REGISTRY");
+        fs::remove_all(dir);
+    }
+    fs::path dir, file;
+};
+
+TEST_F(RegistryTest, ReadsTheFileAsOutsideProgramsWriteIt) {
+    fs::create_directories(file.parent_path());
+    Write(file, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+                "\r\n"
+                "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\r\n"
+                "\"netlyxUseProxy\"=dword:00000001\r\n"
+                "\"netlyxProxyAddr\"=\"127.0.0.1\"\r\n"
+                "\"Quoted\"=\"a \\\"b\\\" c:\\\\dir\"\r\n"
+                "\"Cyrillic\"=\"\xD0\x9F\xD1\x80\xD0\xBE\xD0\xBA\xD1\x81\xD0\xB8\"\r\n"
+                "\r\n"
+                "[HKEY_CLASSES_ROOT\\http\\shell\\open\\ddeexec\\Application]\r\n"
+                "@=\"IExplore\"\r\n");
+    const RegistryDocument doc = ReadRegistry();
+    EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxUseProxy"), RegistryValue::Dword(1));
+    EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxProxyAddr"),
+              RegistryValue::String("127.0.0.1"));
+    EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "Quoted"),
+              RegistryValue::String("a \"b\" c:\\dir"));
+    EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "Cyrillic"),
+              RegistryValue::String("\xCF\xF0\xEE\xEA\xF1\xE8"))
+        << "values cross as 1251";
+    EXPECT_EQ(doc.Value(HKCR, "http\\shell\\open\\ddeexec\\Application", ""),
+              RegistryValue::String("IExplore"));
+    // Key paths and names compare without regard to case, as on Windows.
+    EXPECT_EQ(doc.Value(HKCU, "SOFTWARE\\korvelsoft", "NETLYXUSEPROXY"), RegistryValue::Dword(1));
+    EXPECT_TRUE(doc.KeyExists(HKCU, "Software"));
+    EXPECT_FALSE(doc.KeyExists(HKCU, "Software\\Korvel"));
+    EXPECT_FALSE(doc.Value(HKCR, "Software\\Korvelsoft", "netlyxUseProxy"));
+}
+
+TEST_F(RegistryTest, WritesTheDocumentedFormat) {
+    UpdateRegistry([](RegistryDocument& doc) {
+        doc.SetValue(HKCU, "Software\\Korvelsoft", "netlyxUseProxy", RegistryValue::Dword(0));
+        doc.SetValue(HKCU, "Software\\Korvelsoft", "netlyxProxyAddr",
+                     RegistryValue::String("a\\b \"q\" \xEF"));
+        doc.SetValue(HKCU, "Software\\Korvelsoft", "netlyxProxyPort", RegistryValue::Dword(3128));
+        doc.SetValue(HKCR, "x", "", RegistryValue::String("d"));
+    });
+    EXPECT_EQ(Read(file), "Windows Registry Editor Version 5.00\n"
+                          "\n"
+                          "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\n"
+                          "\"netlyxUseProxy\"=dword:00000000\n"
+                          "\"netlyxProxyAddr\"=\"a\\\\b \\\"q\\\" \xD0\xBF\"\n"
+                          "\"netlyxProxyPort\"=dword:00000c38\n"
+                          "\n"
+                          "[HKEY_CLASSES_ROOT\\x]\n"
+                          "@=\"d\"\n");
+    EXPECT_TRUE(fs::exists(dir / "conf" / "registry.reg.lock"));
+}
+
+TEST_F(RegistryTest, KeepsWhatItDoesNotChange) {
+    fs::create_directories(file.parent_path());
+    const std::string original = "Windows Registry Editor Version 5.00\n"
+                                 "\n"
+                                 "[HKEY_LOCAL_MACHINE\\Software\\Other]\n"
+                                 "\"a\"=dword:00000002\n"
+                                 "\n"
+                                 "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\n"
+                                 "; a comment\n"
+                                 "\"Binary\"=hex:01,02,03,\\\n"
+                                 "  04,05\n"
+                                 "\"Expand\"=hex(2):25,00,00,00\n"
+                                 "\"netlyxProxyPort\"=dword:00000050\n";
+    Write(file, original);
+    UpdateRegistry([](RegistryDocument& doc) {
+        EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "Binary")->type,
+                  RegistryValue::Type::Other);
+        doc.SetValue(HKCU, "Software\\Korvelsoft", "netlyxProxyPort", RegistryValue::Dword(8080));
+    });
+    std::string expected = original;
+    expected.replace(expected.find("00000050"), 8, "00001f90");
+    EXPECT_EQ(Read(file), expected);
+}
+
+TEST_F(RegistryTest, AMissingFileIsAnEmptyRegistryAndAnUnchangedOneIsNotRewritten) {
+    EXPECT_FALSE(ReadRegistry().KeyExists(HKCU, "Software"));
+    UpdateRegistry([](RegistryDocument& doc) { doc.CreateKey(HKCU, "Software\\Korvelsoft"); });
+    EXPECT_EQ(Read(file), "Windows Registry Editor Version 5.00\n\n"
+                          "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\n");
+    const auto perms = fs::status(file).permissions();
+    struct stat before {};
+    stat(file.c_str(), &before);
+    UpdateRegistry([](RegistryDocument& doc) { doc.CreateKey(HKCU, "software\\KORVELSOFT"); });
+    struct stat after {};
+    stat(file.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(perms, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(RegistryTest, AStringWithALineBreakIsRefused) {
+    RegistryDocument doc;
+    EXPECT_THROW(doc.SetValue(HKCU, "k", "v", RegistryValue::String("a\nb")),
+                 std::invalid_argument);
+}
+
+TEST_F(RegistryTest, PathFollowsTheEnvironment) {
+    EXPECT_EQ(RegistryFilePath(), file);
+    unsetenv("VANTORRA_REGISTRY");
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(RegistryFilePath(), fs::path("/cfg/vantorra/registry.reg"));
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(RegistryFilePath(), fs::path("/home/u/.config/vantorra/registry.reg"));
+}
+
+// Writers in several processes, each setting values of its own: none is lost.
+TEST_F(RegistryTest, ConcurrentWritersKeepEachOthersValues) {
+    constexpr int kWriters = 4, kValues = 15;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = 0; i < kValues; ++i)
+                UpdateRegistry([&](RegistryDocument& doc) {
+                    doc.SetValue(HKCU, "Software\\Test",
+                                 "w" + std::to_string(w) + "v" + std::to_string(i),
+                                 RegistryValue::Dword(static_cast<std::uint32_t>(i)));
+                });
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const RegistryDocument doc = ReadRegistry();
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kValues; ++i)
+            EXPECT_EQ(doc.Value(HKCU, "Software\\Test",
+                                "w" + std::to_string(w) + "v" + std::to_string(i)),
+                      RegistryValue::Dword(static_cast<std::uint32_t>(i)));
+}
+
+} // namespace
