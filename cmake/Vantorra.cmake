@@ -61,7 +61,8 @@ function(vantorra_add_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE vantorra_config ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${name} PRIVATE VANTORRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE VANTORRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             VANTORRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
 
 # vantorra_add_fuzzer(NAME SOURCES ... LIBS ...): a libFuzzer target, only with VANTORRA_FUZZ.

@@ -1,0 +1,123 @@
+// Benchmarks of the music server as a real process on SDL's disk driver:
+//  - CPU time per minute of 44100 Hz stereo music, next to oggdec decoding the
+//    same file in the same run (goal: within 2.5 times oggdec's);
+//  - time from the play command to the first sound at the device (goal: 95th
+//    percentile at most 200 ms).
+// Both play in real time; the first takes about a minute, the second about 15 s.
+#include "tests/musicserver/music_test_support.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace musictest;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kTrackSeconds = 60; // one minute of music
+
+struct Session {
+    MusicFixture fixture{"bench"};
+    GameWindow window;
+    GameSide game;
+    std::unique_ptr<ChildProcess> server;
+
+    bool Start() {
+        server = fixture.StartServer();
+        return game.Connect();
+    }
+    void Quit() {
+        game.Send(4);
+        server->Wait(10s);
+    }
+};
+
+void BM_CpuPerMinuteOfMusic(benchmark::State& state) {
+    for (auto _ : state) {
+        Session session;
+        fs::path file = session.fixture.dir() / "minute.ogg";
+        MakeOgg(file, {2, 44100, 44100 * kTrackSeconds, 261.6, 0.4, 0.1});
+
+        ChildProcess oggdec("/usr/bin/oggdec", {"-Q", "-R", "-o", "/dev/null", file.string()}, {},
+                            session.fixture.dir() / "oggdec.err");
+        oggdec.Wait(120s);
+        const double decoderCpu = oggdec.CpuSeconds();
+
+        if (!session.Start()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        session.game.Play(file);
+        session.game.WaitStopped(std::chrono::seconds(kTrackSeconds + 10));
+        session.Quit();
+        const double serverCpu = session.server->CpuSeconds();
+
+        const double perMinute = 60.0 / kTrackSeconds; // in case the track is made shorter
+        state.counters["server_cpu_s_per_min"] = serverCpu * perMinute;
+        state.counters["oggdec_cpu_s_per_min"] = decoderCpu * perMinute;
+        state.counters["ratio"] = decoderCpu > 0 ? serverCpu / decoderCpu : 0;
+    }
+}
+BENCHMARK(BM_CpuPerMinuteOfMusic)->Iterations(1)->Unit(benchmark::kSecond);
+
+// True once a non-zero sample has reached the output file after `offset`.
+bool SoundAfter(const fs::path& output, off_t offset) {
+    int fd = open(output.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::int16_t chunk[4096];
+    bool found = false;
+    ssize_t n;
+    while (!found && (n = pread(fd, chunk, sizeof chunk, offset)) > 0) {
+        for (ssize_t i = 0; i < n / 2 && !found; ++i)
+            found = chunk[i] != 0;
+        offset += n;
+    }
+    close(fd);
+    return found;
+}
+
+void BM_PlayToFirstSound(benchmark::State& state) {
+    const int rounds = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Session session;
+        fs::path file = session.fixture.dir() / "cue.ogg";
+        MakeOgg(file, {2, 44100, 88200, 440.0, 0.5});
+        if (!session.Start()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        const fs::path output = session.fixture.audioFile();
+        std::vector<double> latencies;
+        for (int i = 0; i < rounds; ++i) {
+            // Silence first: the previous round is paused and its last sound written.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150 + 37 * (i % 5)));
+            std::error_code ec;
+            off_t offset = static_cast<off_t>(fs::file_size(output, ec));
+            auto t0 = std::chrono::steady_clock::now();
+            session.game.Send(1, 0, file.string());
+            while (!SoundAfter(output, offset) && std::chrono::steady_clock::now() - t0 < 2s)
+                std::this_thread::sleep_for(1ms);
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
+            session.game.Do(2);
+        }
+        session.Quit();
+        std::sort(latencies.begin(), latencies.end());
+        auto at = [&](double q) {
+            return latencies[std::min(latencies.size() - 1,
+                                      static_cast<std::size_t>(std::ceil(q * latencies.size())) -
+                                          1)];
+        };
+        state.counters["p50_ms"] = at(0.50);
+        state.counters["p95_ms"] = at(0.95);
+        state.counters["max_ms"] = latencies.back();
+    }
+}
+BENCHMARK(BM_PlayToFirstSound)->Arg(40)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
