@@ -9,4 +9,9 @@ jobs=$(nproc)
 (cd "$root/build/release" && ctest --output-on-failure -j "$jobs")
 
 "$root/scripts/setup.sh" "$root/build/asan" -DVANTORRA_SANITIZE=ON -DVANTORRA_BENCHMARKS=OFF
-(cd "$root/build/asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+# Sanitizer reports exit with codes of their own, so that a program whose normal
+# failure code is 1 cannot hide one.
+export ASAN_OPTIONS=detect_leaks=1:exitcode=99
+export UBSAN_OPTIONS=print_stacktrace=1:exitcode=98
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
+(cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
