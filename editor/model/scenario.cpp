@@ -180,7 +180,8 @@ int Scenario::FindUnitTypeByText(std::string_view text) const {
     return ::FindUnitTypeByText(unitTypes_, text);
 }
 
-Template* Scenario::BindCommand(TermCommand& command, std::string_view name) {
+Template* Scenario::BindCommand(TermCommand& command, std::string_view name,
+                                unsigned groupNumbered) {
     for (Template& entry : functions_) {
         if (entry.name != name || entry.form != command.form ||
             entry.argumentCount != command.argumentCount)
@@ -194,7 +195,8 @@ Template* Scenario::BindCommand(TermCommand& command, std::string_view name) {
         command.function = &entry;
         const int mapGroups = MapGroups().Count();
         for (int j = 0; j < entry.argumentCount; ++j)
-            if (entry.group[j] == kDynGroupsGroup && command.value[j] >= mapGroups)
+            if (entry.group[j] == kDynGroupsGroup && (groupNumbered >> j & 1u) != 0 &&
+                command.value[j] >= mapGroups)
                 command.value[j] -= mapGroups;
         command.UpdateText(*this);
         return &entry;

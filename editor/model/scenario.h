@@ -123,7 +123,12 @@ public:
     // Binds a command read from a script (form, values and count set) to the
     // first template of that name, form, argument count and constants; composes
     // its text. Returns the template, or nullptr (the command stays unbound).
-    Template* BindCommand(TermCommand& command, std::string_view name);
+    // Bit j of groupNumbered marks argument j as resolved into the "groups"
+    // numbering (ResolveObjectName puts dynamic groups behind the map groups):
+    // only such values of a "dyngroups" argument get the number of map groups
+    // subtracted; every other value indexes the dynamic groups already.
+    Template* BindCommand(TermCommand& command, std::string_view name,
+                          unsigned groupNumbered = ~0u);
 
     // Recomposes the texts of every trigger.
     void UpdateTexts() { triggers_.UpdateTexts(*this); }

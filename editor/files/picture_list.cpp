@@ -1,0 +1,100 @@
+#include "editor/files/picture_list.h"
+
+#include "editor/model/check.h"
+#include "editor/model/text_file.h"
+#include "platform/cp1251.h"
+#include "platform/host_path.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return platform::LowerCase1251(static_cast<unsigned char>(x)) ==
+                      platform::LowerCase1251(static_cast<unsigned char>(y));
+           });
+}
+
+// "*.gp" as the Windows file search matches it: the extension in any case.
+bool IsGpName(std::string_view name) {
+    return name.size() > 3 && SameIgnoringCase(name.substr(name.size() - 3), ".gp");
+}
+
+} // namespace
+
+void PictureList::Read(const std::string& gameDirectory, const GpBackground& background) {
+    entries_.Clear();
+    const fs::path folder = GameFilePath(gameDirectory, kPicturesFolder);
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    Check(!ec && fs::is_directory(folder), "Cannot find Vantorra pictures directory.");
+    int opened = 0;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec)
+            break;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        PictureEntry entry;
+        entry.fileName = platform::Utf8ToCp1251(it->path().filename().string());
+        if (!IsGpName(entry.fileName))
+            continue;
+        entry.label = entry.fileName.substr(0, entry.fileName.find('.'));
+        if (opened < kMaxOpenedPictures) {
+            std::string problem;
+            if (std::optional<GpPicture> picture =
+                    ReadGpPicture(it->path(), palette_, background, &problem)) {
+                entry.picture = std::move(*picture);
+                entry.opened = true;
+                ++opened;
+                for (int i = 0; i < entry.FrameCount(); ++i)
+                    if (!entry.picture.frames[static_cast<size_t>(i)].decoded) {
+                        entry.problem = "frame " + std::to_string(i + 1) + ": " +
+                                        entry.picture.frames[static_cast<size_t>(i)].problem;
+                        break;
+                    }
+            } else {
+                entry.problem = problem;
+            }
+        } else {
+            entry.problem = "more than " + std::to_string(kMaxOpenedPictures) + " pictures";
+        }
+        entries_.Add(std::move(entry));
+    }
+}
+
+int PictureList::FindPagePicture(std::string_view pageFile) const {
+    const size_t slash = pageFile.find_last_of("\\/:");
+    std::string_view base = slash == std::string_view::npos ? pageFile : pageFile.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos)
+        base = base.substr(0, dot);
+    const std::string wanted = std::string(base) + ".gp";
+    for (int i = 0; i < Count(); ++i)
+        if (entries_[i].fileName == wanted)
+            return i;
+    for (int i = 0; i < Count(); ++i)
+        if (SameIgnoringCase(entries_[i].fileName, wanted))
+            return i;
+    return -1;
+}
+
+bool PictureList::AllDecoded() const {
+    return std::all_of(entries_.begin(), entries_.end(), [](const PictureEntry& entry) {
+        return !entry.opened || entry.picture.AllDecoded();
+    });
+}
+
+TextTree PictureList::BuildTree() const {
+    TextTree tree;
+    for (const PictureEntry& entry : entries_) {
+        TextNode* node = AddNode(tree, entry.label);
+        for (int i = 0; i < entry.FrameCount(); ++i)
+            node->Add(std::to_string(i + 1));
+    }
+    return tree;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The parser of a mission script's text: the triggers of the script block
+// with their conditions, repeat counts, actions and IF blocks. Positions are
+// byte offsets into the script text; a range [start, end) is parsed as a text
+// of its own, so no scanner reads past its end.
+//
+// Keywords (CONDITION, BLOCKLABEL, TIMES, ACTION, AND, OR, IF, ELSE, ALWAYS)
+// count only as words: the byte before one is not a letter (ASCII or
+// 0xC0-0xFF) or "_" (a digit may stand there, as the writer puts "ACTION"
+// right after a condition's last number), and the byte after it is not a
+// letter, a digit or "_". A keyword may also follow "ALWAYS" directly, as the
+// writer puts "ACTION" right after an ALWAYS condition.
+
+#include "editor/files/script_reader.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CommandSeq;
+class ConditionSet;
+class Scenario;
+class TermCommand;
+
+// Offset of the first keyword occurrence (as a word) in text[from, end), or -1.
+int FindKeyword(std::string_view text, std::string_view keyword, int from, int end);
+// True when the keyword stands as a word at text[at].
+bool KeywordAt(std::string_view text, std::string_view keyword, int at);
+
+class ScriptParser {
+public:
+    // The text is cut at its first NUL byte, as a C text is read.
+    ScriptParser(Scenario& scenario, const PageList& pages, std::string_view text);
+
+    // The triggers of the script block text[begin, end), appended to the
+    // scenario's triggers.
+    void ParseTriggers(int begin, int end);
+
+    // The conditions of text[start, end) into the list.
+    void ParseStatement(ConditionSet& conditions, int start, int end);
+    // The actions and IF blocks of text[start, end) into the sequence; returns
+    // where it stopped.
+    int ParseCommands(CommandSeq& sequence, int start, int end);
+
+    // A command being read: the call, and what the reader learned on the way.
+    struct Pending {
+        TermCommand* command = nullptr;
+        std::string name;       // the function name as the script spells it
+        bool resolvable = true; // false when an argument names no object
+        // The arguments whose values came from ResolveObjectName (a dynamic
+        // group then stands behind the map groups).
+        unsigned resolvedByName = 0;
+    };
+
+    // One argument at pos into the command; returns the position after it.
+    int ParseFunArg(Pending& pending, int pos);
+    // The whole argument lists of CreateObject0, of InitialUpgradeEx and
+    // DisableUpgrade, and of EnableUnit, from the position after the opening
+    // parenthesis; each returns the position after the closing parenthesis.
+    int ParseCreateObject(Pending& pending, int pos);
+    int ParseUpgradeCommand(Pending& pending, int pos);
+    int ParseUnitCommand(Pending& pending, int pos);
+
+    // The offset of the token being read when the last error was raised.
+    int Position() const { return at_; }
+    const std::string& Text() const { return text_; }
+
+private:
+    class Limit;
+
+    const char* At(int pos) const { return text_.c_str() + pos; }
+    char CharAt(int pos) const { return text_[static_cast<size_t>(pos)]; }
+    int SkipBlanksAt(int pos) const;
+    bool AtEnd(int pos) const { return CharAt(pos) == '\0'; }
+    bool Keyword(int pos, std::string_view keyword) const;
+    int Find(int from, char c) const;
+    [[noreturn]] void Fail(int pos, const std::string& message);
+
+    // Binds a parsed command; appends it to the list when it is resolvable,
+    // raises "NAME : script command is not recognized." when it is unbound.
+    void Finish(Pending& pending, std::unique_ptr<TermCommand> owned, CommandSeq& list,
+                bool asCondition, int statementAt);
+    void AttachPage(TermCommand& command) const;
+
+    Scenario& scenario_;
+    const PageList& pages_;
+    // The script text; Limit puts a NUL at the end of the range in work.
+    std::string text_;
+    int at_ = 0;
+};

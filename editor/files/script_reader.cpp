@@ -1,0 +1,257 @@
+#include "editor/files/script_reader.h"
+
+#include "editor/files/map_scenario.h"
+#include "editor/files/script_parser.h"
+#include "editor/model/scanners.h"
+#include "editor/model/scenario.h"
+#include "editor/model/scramble.h"
+#include "editor/model/text_file.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view kScriptLine = "#SCRIPT";
+constexpr std::string_view kScriptWord = "SCRIPT";
+constexpr std::string_view kEnd = "#END";
+// Longest page text the reader keeps.
+constexpr size_t kMaxPageText = 511;
+
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Offset just past the line that holds `at` (past its line break, CR LF
+// counting as one).
+size_t PastLine(std::string_view text, size_t at) {
+    while (at < text.size() && !IsLineBreak(text[at]))
+        ++at;
+    if (at < text.size() && text[at] == '\r')
+        ++at;
+    if (at < text.size() && text[at] == '\n')
+        ++at;
+    return at;
+}
+
+// Where the script block starts: after the first line that is exactly
+// "#SCRIPT", or, when there is none, after the line of the first "SCRIPT".
+std::optional<size_t> ScriptBlockStart(std::string_view text) {
+    size_t line = 0;
+    while (line < text.size()) {
+        size_t end = line;
+        while (end < text.size() && !IsLineBreak(text[end]))
+            ++end;
+        if (text.substr(line, end - line) == kScriptLine)
+            return PastLine(text, line);
+        line = PastLine(text, line);
+    }
+    const size_t word = text.find(kScriptWord);
+    if (word == std::string_view::npos)
+        return std::nullopt;
+    return PastLine(text, word);
+}
+
+// The lines of a name section go to the texts in order; lines beyond the
+// texts are read and ignored. A missing section changes nothing.
+void ReadNames(TextFile& file, std::string_view key, TextList& texts) {
+    if (file.SeekKey(key) != 0)
+        return;
+    std::string line;
+    for (int n = 0;; ++n) {
+        const int result = file.NextLine(line);
+        if (result != TextFile::kHashLine && result != TextFile::kPlainLine)
+            return;
+        if (n < texts.Count())
+            texts[n] = line;
+    }
+}
+
+void ReadTriggerNames(TextFile& file, Scenario& scenario) {
+    if (file.SeekKey("#TRIGGERS") != 0)
+        return;
+    std::string line;
+    for (int n = 0;; ++n) {
+        const int result = file.NextLine(line);
+        if (result != TextFile::kHashLine && result != TextFile::kPlainLine)
+            return;
+        if (CommandBlock* trigger = scenario.Trigger(n))
+            trigger->text = line;
+    }
+}
+
+// The file name part of a picture path, without directory and extension.
+std::string PictureBaseName(std::string_view path) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash != std::string_view::npos)
+        path.remove_prefix(slash + 1);
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string_view::npos)
+        path = path.substr(0, dot);
+    return std::string(path);
+}
+
+void ReadObjectives(Scenario& scenario, std::string_view text) {
+    const size_t first = text.find("{A}");
+    if (first == std::string_view::npos)
+        return;
+    const size_t page = text.find("#PAGE");
+    if (page != std::string_view::npos && page < first)
+        return;
+    const std::string_view part =
+        text.substr(first, page == std::string_view::npos ? std::string_view::npos : page - first);
+    TextList& objectives = scenario.GetGroup(kObjectivesGroup);
+    int next = 0;
+    size_t line = 0;
+    while (line < part.size()) {
+        size_t end = line;
+        while (end < part.size() && !IsLineBreak(part[end]))
+            ++end;
+        const std::string_view content = part.substr(line, end - line);
+        // "{", a letter, "}", then the text; "{B}~text~" repeats it for the game.
+        if (content.size() >= 3 && content[0] == '{' &&
+            (content.size() == 3 || content[3] != '~')) {
+            if (next < objectives.Count())
+                objectives[next] = std::string(content.substr(3));
+            ++next;
+        }
+        while (end < part.size() && IsLineBreak(part[end]))
+            ++end;
+        line = end;
+    }
+}
+
+void ReadPages(std::string_view text, PageList& pages) {
+    size_t at = text.find("#PAGE");
+    while (at != std::string_view::npos) {
+        size_t i = at + 5;
+        auto isDigit = [&](size_t k) {
+            return k < text.size() && text[k] >= '0' && text[k] <= '9';
+        };
+        while (isDigit(i))
+            ++i;
+        if (i < text.size() && text[i] == ' ')
+            ++i;
+        const size_t pathStart = i;
+        while (i < text.size() && text[i] != ' ' && !IsLineBreak(text[i]))
+            ++i;
+        PageRecord page;
+        page.picture = PictureBaseName(text.substr(pathStart, i - pathStart)) + ".gp";
+        const std::string rest(text.substr(i, std::min<size_t>(text.size() - i, 32)));
+        page.value = TextToInt(rest.c_str());
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i < text.size() && text[i] == '-' && isDigit(i + 1))
+            ++i;
+        while (i < text.size() && (isDigit(i) || text[i] == ' ' || IsLineBreak(text[i])))
+            ++i;
+        const size_t textEnd = std::min(text.find('#', i), text.size());
+        // The lines are joined as the writer joined them.
+        page.text = JoinLines(text.substr(i, textEnd - i));
+        if (page.text.size() > kMaxPageText)
+            page.text.resize(kMaxPageText);
+        pages.push_back(std::move(page));
+        at = text.find("#PAGE", at + 5);
+    }
+}
+
+} // namespace
+
+ScriptLocation LocateInScript(std::string_view script, int offset) {
+    ScriptLocation where;
+    where.offset = std::clamp(offset, 0, static_cast<int>(script.size()));
+    size_t lineStart = 0;
+    for (size_t i = 0; i < static_cast<size_t>(where.offset); ++i) {
+        if (script[i] == '\n' ||
+            (script[i] == '\r' && (i + 1 >= script.size() || script[i + 1] != '\n'))) {
+            ++where.line;
+            lineStart = i + 1;
+        }
+    }
+    where.column = where.offset - static_cast<int>(lineStart) + 1;
+    return where;
+}
+
+bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionFiles,
+                 MissionState& state) {
+    scenario.ResetObjects();
+    const bool loaded = LoadMap(scenario, mapPath);
+    if (loaded && !skipMissionFiles)
+        LoadMission(scenario, state);
+    return loaded;
+}
+
+int LoadMission(Scenario& scenario, MissionState& state) {
+    const std::string& game = scenario.GameDirectory();
+    const std::string& name = scenario.MissionName();
+    const std::string folder = "UserMissions\\" + name + "\\";
+    auto hostFile = [&](const std::string& file) { return GameFilePath(game, file); };
+    scenario.Paths().picture = game + "\\" + folder + name + ".bmp";
+
+    state.scriptText.clear();
+    if (std::optional<std::string> script = ReadWholeFile(hostFile(folder + name + ".cms"))) {
+        ScrambleBuffer(reinterpret_cast<unsigned char*>(script->data()), script->size());
+        state.scriptText = std::move(*script);
+    }
+
+    const std::optional<std::string> add =
+        ReadWholeFile(hostFile("UserMissions\\" + name + ".add"));
+    if (!add) {
+        state.scriptText.clear();
+        return 0;
+    }
+    scenario.SetTitle(
+        add->substr(0, std::min(add->find_first_of(std::string_view("\r\n\0", 3)), add->size())));
+
+    if (std::optional<std::string> description = ReadWholeFile(hostFile(folder + name + ".dsc")))
+        scenario.SetDescription(std::move(*description));
+
+    state.pages.clear();
+    if (const std::optional<std::string> pages = ReadWholeFile(hostFile(folder + name + ".txt")))
+        ReadPagesFile(scenario, *pages, state.pages);
+
+    ParseScript(scenario, state);
+    FixDynGroupNames(scenario);
+    return 1;
+}
+
+void ParseScript(Scenario& scenario, MissionState& state) {
+    if (state.scriptText.empty())
+        return;
+    scenario.Triggers().Clear();
+    // The script is read as a C text: a NUL byte ends it.
+    const std::string_view text(state.scriptText.c_str());
+    const std::optional<size_t> blockStart = ScriptBlockStart(text);
+    if (!blockStart)
+        return;
+    const size_t blockEnd = text.find(kEnd, *blockStart);
+    if (blockEnd == std::string_view::npos)
+        return;
+
+    TextFile names;
+    names.OpenFromMemory(text);
+    ReadNames(names, "#DYNGROUPS", scenario.DynGroups());
+    ReadNames(names, "#SWITCHES", scenario.GetGroup(kSwitchesGroup));
+    ReadNames(names, "#TIMERS", scenario.GetGroup(kTimersGroup));
+    ReadNames(names, "#PLAYERS", scenario.GetGroup(kPlayersGroup));
+
+    ScriptParser parser(scenario, state.pages, text);
+    try {
+        parser.ParseTriggers(static_cast<int>(*blockStart), static_cast<int>(blockEnd));
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const EditorError& error) {
+        // A failure inside the model (a ninth argument, an unterminated
+        // quote ...) is placed where the parser stood.
+        throw ScriptError(error.what(), LocateInScript(text, parser.Position()));
+    }
+    ReadTriggerNames(names, scenario);
+}
+
+void ReadPagesFile(Scenario& scenario, std::string_view text, PageList& pages) {
+    pages.clear();
+    // The pages file is read as a C text: a NUL byte ends it.
+    text = text.substr(0, text.find('\0'));
+    ReadObjectives(scenario, text);
+    ReadPages(text, pages);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Reading a mission back: the map's zones and groups, then the mission files
+// that the export wrote (add file, description, pages file and the scrambled
+// mission script). The script is parsed back into triggers, IF blocks and
+// commands, and into the texts of the dynamic groups, switches, timers,
+// players and triggers.
+//
+// Every error is thrown as an EditorError carrying its message text; errors
+// met while parsing the script are ScriptErrors, which also tell where in the
+// unscrambled script the reader stood. An error ends the reading: the
+// triggers parsed so far stay, the rest of the mission stays unread.
+
+#include "editor/model/check.h"
+#include "editor/model/command.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Scenario;
+
+// The briefing pages of a mission in page number order.
+using PageList = std::vector<PageRecord>;
+
+// What the reader keeps of a mission besides the scenario itself.
+struct MissionState {
+    // The page list, rebuilt by every LoadMission from the pages file; the
+    // ShowPageEx and AskQuestionEx commands get copies of its pages.
+    PageList pages;
+    // The unscrambled mission script; empty when there is none.
+    std::string scriptText;
+};
+
+// Where a script error was raised: a byte offset into the unscrambled script
+// and the 1-based line and column (in bytes) of that offset. CR LF, a lone
+// CR and a lone LF each end one line.
+struct ScriptLocation {
+    int offset = 0;
+    int line = 1;
+    int column = 1;
+};
+
+ScriptLocation LocateInScript(std::string_view script, int offset);
+
+class ScriptError : public EditorError {
+public:
+    ScriptError(const std::string& message, ScriptLocation where)
+        : EditorError(message), where_(where) {}
+    const ScriptLocation& Where() const { return where_; }
+
+private:
+    ScriptLocation where_;
+};
+
+// Clears the scenario (ResetObjects), reads the map at mapPath (LoadMap: a
+// game path, relative paths taken from the game directory) and, when that
+// succeeds and skipMissionFiles is false, the mission files (LoadMission).
+// Returns whether the map was read: the caller's loaded flag. The caller
+// clears its modified flag and refreshes its lists and tree.
+bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionFiles,
+                 MissionState& state);
+
+// Reads the mission files of the scenario's mission (game directory +
+// "\UserMissions\" + mission name ...): the script text, the title from the
+// add file, the description, the pages, then parses the script and fixes the
+// dynamic group names. Records the mission picture path in the scenario.
+// Returns 0 when the add file is missing (the script text is then released
+// and nothing else is read), 1 otherwise.
+int LoadMission(Scenario& scenario, MissionState& state);
+
+// Parses state.scriptText into the scenario: removes every trigger, reads the
+// name sections and the triggers of the script block. Does nothing without a
+// script text.
+void ParseScript(Scenario& scenario, MissionState& state);
+
+// Rebuilds the page list and the objective texts from the text of a pages
+// file.
+void ReadPagesFile(Scenario& scenario, std::string_view text, PageList& pages);

@@ -1,0 +1,95 @@
+#include "editor/skin/control.h"
+
+#include "editor/skin/control_table.h"
+
+Control::~Control() {
+    Controls().Forget(this);
+}
+
+void Control::SetItems(std::span<const std::string>) {}
+void Control::SetTree(TextTree) {}
+void Control::SetSelectionPath(const SelectionPath&) {}
+void Control::SetPackedSelection(std::int32_t, std::int32_t) {}
+void Control::DoAction(int, const std::optional<std::string>&) {}
+void Control::SelectIndex(int) {}
+void Control::SetText(const std::string& text) {
+    text_ = text;
+}
+void Control::SetCommand(TermCommand*) {}
+std::optional<SelectionPath> Control::GetSelectionPath() {
+    return std::nullopt;
+}
+int Control::GetSelectedIndex() {
+    return 0;
+}
+std::string Control::GetText() {
+    return {};
+}
+int Control::RunModal(const std::string&) {
+    return 0;
+}
+void Control::Refresh() {}
+void Control::ReadFromWindow() {}
+void Control::ApplySelection() {}
+
+void ListBox::SetItems(std::span<const std::string> items) {
+    items_.Clear();
+    for (const std::string& item : items)
+        items_.Add(item);
+    Refresh();
+}
+
+void ListBox::DoAction(int code, const std::optional<std::string>&) {
+    if (code == kListSwatchesOn || code == kListSwatchesOff) {
+        swatches_ = code == kListSwatchesOn;
+        SwatchesChanged();
+    }
+}
+
+void ListBox::SelectIndex(int index) {
+    selectedIndex_ = index;
+    if (HasWindow())
+        SelectInWindow(index);
+}
+
+int ListBox::GetSelectedIndex() {
+    if (HasWindow())
+        selectedIndex_ = SelectionInWindow();
+    return selectedIndex_;
+}
+
+void Edit::SetText(const std::string& text) {
+    text_ = text;
+    Refresh();
+}
+
+std::string Edit::GetText() {
+    ReadFromWindow();
+    return text_;
+}
+
+void TreeCtrl::SetTree(TextTree tree) {
+    tree_ = std::move(tree);
+    Refresh();
+}
+
+void TreeCtrl::SetSelectionPath(const SelectionPath& path) {
+    path_ = path;
+    ApplySelection();
+}
+
+void TreeCtrl::SetPackedSelection(std::int32_t low, std::int32_t high) {
+    path_ = UnpackSelection(low, high);
+    if (HasWindow())
+        ApplySelection();
+    ReadFromWindow();
+}
+
+std::optional<SelectionPath> TreeCtrl::GetSelectionPath() {
+    ReadFromWindow();
+    return path_;
+}
+
+void SmartCtrl::SetCommand(TermCommand* command) {
+    command_ = command;
+}

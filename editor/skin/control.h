@@ -1,0 +1,150 @@
+#pragma once
+// The interface through which the editor logic feeds skinned controls with data
+// and reads results, without knowing their window classes. Every skinned dialog
+// and data control carries one of the specialisations below beside its window
+// class; tests use fake controls deriving from them.
+//
+// An operation that a kind does not implement does nothing and returns a
+// neutral value (none, 0 or an empty text). All texts are Windows-1251 bytes.
+
+#include "editor/model/bounded_list.h"
+#include "editor/model/text_node.h"
+#include "editor/skin/selection_path.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+class TermCommand;
+
+// Codes of DoAction. Tree actions are relative to the item selected in the
+// window; a list knows only the two swatch switches.
+enum TreeAction : int {
+    kTreeDeleteSelected = 1,  // select the previous sibling afterwards, if any
+    kTreeSelectPrevious = 2,  // the previous sibling
+    kTreeSelectNext = 3,      // the next sibling
+    kTreeInsertBefore = 4,    // a new item with the argument text before the selected one
+    kTreeShowStoredPath = 6,  // select the stored path and scroll it to the top
+    kTreeSelectPrevious2 = 7, // same as 2
+    kTreeSelectParent = 8,
+    kTreeExpandSelected = 9,
+    kTreeSelectLastChild = 10, // last sibling of the first child (or of the item itself)
+};
+enum ListAction : int {
+    kListSwatchesOn = 7,
+    kListSwatchesOff = 8,
+};
+
+class Control {
+public:
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    // Also removes the control from the program's ControlTable, so that no slot
+    // keeps pointing to a destroyed control.
+    virtual ~Control();
+
+    virtual void SetItems(std::span<const std::string> items);
+    // Takes ownership of the tree.
+    virtual void SetTree(TextTree tree);
+    virtual void SetSelectionPath(const SelectionPath& path);
+    virtual void SetPackedSelection(std::int32_t low, std::int32_t high);
+    virtual void DoAction(int code, const std::optional<std::string>& argument = std::nullopt);
+    virtual void SelectIndex(int index);
+    virtual void SetText(const std::string& text);
+    // Stores a reference to the command (not owned); it is shown at the next repaint.
+    virtual void SetCommand(TermCommand* command);
+    virtual std::optional<SelectionPath> GetSelectionPath();
+    virtual int GetSelectedIndex();
+    virtual std::string GetText();
+    // Dialogs: stores the caption as the text, runs modally, returns the end code.
+    virtual int RunModal(const std::string& caption);
+    virtual void Refresh();
+    virtual void ReadFromWindow();
+    virtual void ApplySelection();
+
+    // The stored text (the caption of a dialog).
+    const std::string& Text() const { return text_; }
+
+protected:
+    std::string text_;
+};
+
+// Every skinned dialog; its text is the caption shown in the caption plate.
+class Dialog : public Control {};
+
+// A list of at most 256 strings with a selected index and a colour-swatch mode.
+class ListBox : public Control {
+public:
+    // Empties the items and adds copies in order, then Refresh. The 257th string
+    // fails with "List is overfilled." before it is added: the first 256 stay
+    // stored and the window is not refreshed.
+    void SetItems(std::span<const std::string> items) override;
+    // 7 switches colour swatches on, 8 off.
+    void DoAction(int code, const std::optional<std::string>& argument = std::nullopt) override;
+    // Stores the index and, while the window exists, selects that item.
+    void SelectIndex(int index) override;
+    // While the window exists, first stores the item the window has selected
+    // (-1 when none); returns the stored index.
+    int GetSelectedIndex() override;
+
+    const BoundedList<std::string>& Items() const { return items_; }
+    int StoredIndex() const { return selectedIndex_; }
+    bool Swatches() const { return swatches_; }
+
+protected:
+    // Window hooks of the concrete list; without a window they do nothing.
+    virtual bool HasWindow() const { return false; }
+    virtual void SelectInWindow(int /*index*/) {}
+    virtual int SelectionInWindow() const { return -1; }
+    virtual void SwatchesChanged() {}
+
+    BoundedList<std::string> items_;
+    int selectedIndex_ = 0;
+    bool swatches_ = false;
+};
+
+// An edit field: the text.
+class Edit : public Control {
+public:
+    // Stores the text, then Refresh.
+    void SetText(const std::string& text) override;
+    // ReadFromWindow, then a copy of the text.
+    std::string GetText() override;
+};
+
+// A tree of TextNode texts (owned) and the stored SelectionPath.
+class TreeCtrl : public Control {
+public:
+    // Destroys the held tree, takes the new one, then Refresh.
+    void SetTree(TextTree tree) override;
+    // Stores the path, then ApplySelection.
+    void SetSelectionPath(const SelectionPath& path) override;
+    // Unpacks the words into the stored path. While the window exists the path
+    // is also applied to it, so the packed value takes effect there too; then
+    // ReadFromWindow (a path that names missing items reads back as the item
+    // where applying it stopped).
+    void SetPackedSelection(std::int32_t low, std::int32_t high) override;
+    // ReadFromWindow, then the stored path.
+    std::optional<SelectionPath> GetSelectionPath() override;
+
+    const TextTree& Tree() const { return tree_; }
+    const SelectionPath& StoredPath() const { return path_; }
+
+protected:
+    virtual bool HasWindow() const { return false; }
+
+    TextTree tree_;
+    SelectionPath path_;
+};
+
+// The display of a command's sentence.
+class SmartCtrl : public Control {
+public:
+    void SetCommand(TermCommand* command) override;
+    TermCommand* Command() const { return command_; }
+
+protected:
+    TermCommand* command_ = nullptr;
+};

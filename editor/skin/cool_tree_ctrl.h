@@ -1,0 +1,89 @@
+#pragma once
+// The bitmap-row tree with its own scroll bar. Its window's items (a TreeView)
+// exist while its dialog is shown and are rebuilt from the stored tree at every
+// show. The highlighted row follows the stored SelectionPath, which changes
+// only through the Control operations: a click selects the item in the window,
+// and its row is highlighted once the owner reads the selection.
+
+#include "editor/skin/control.h"
+#include "editor/skin/skinned_scroll_bar.h"
+#include "editor/skin/tree_view.h"
+
+#include <QWidget>
+
+class CoolTreeCtrl : public QWidget, public TreeCtrl {
+    Q_OBJECT
+public:
+    static constexpr int kItemHeight = 16;
+    static constexpr int kIndent = 19;
+
+    explicit CoolTreeCtrl(QWidget* parent = nullptr);
+
+    int ControlId() const { return controlId_; }
+    void SetControlId(int id) { controlId_ = id; }
+
+    // The tree actions 1-10 (relative to the window's selected item).
+    void DoAction(int code, const std::optional<std::string>& argument = std::nullopt) override;
+    // Rebuilds the window keeping expansion, selection and first visible row.
+    void Refresh() override;
+    // Reads the window's selected item into the stored path.
+    void ReadFromWindow() override;
+    // Selects the item the stored path names and repaints.
+    void ApplySelection() override;
+
+    // The window's items, for the owner and for tests.
+    bool WindowExists() const { return HasWindow(); }
+    TreeView& View() { return view_; }
+    const TreeView& View() const { return view_; }
+    // Rows that fit in the client area.
+    int RowsFit() const;
+    // The left edge of an item's text at a depth (0 = top level).
+    static int TextLeft(int depth) { return kIndent * (depth + 1) + 3; }
+    // The text rectangle of a visible item, in widget coordinates.
+    QRect TextRect(const TreeItem* item) const;
+    const SkinnedScrollBar& ScrollBar() const { return scrollBar_; }
+
+    // How an item's text shows: the style marks at its start consumed.
+    struct ItemStyle {
+        QString text;
+        bool bold = false;
+        QColor color{253, 222, 175};
+    };
+    static ItemStyle ParseItemText(const std::string& raw);
+
+    // Draws the client area as the paint does.
+    QImage Render();
+
+signals:
+    // The window's selection changed by the mouse or the keyboard, or moved to
+    // an item that was collapsed over it.
+    void SelectionChanged();
+    // A double click on an item's text.
+    void ItemDoubleClicked();
+
+protected:
+    bool HasWindow() const override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int Depth(const TreeItem* item) const;
+    TreeItem* ItemAtPoint(const QPoint& point, bool extendToStrip) const;
+    void ScrolledByBar();
+    void FollowView();
+
+    TreeView view_;
+    bool allowPaint_ = true;
+    bool windowBuilt_ = false;
+    SkinnedScrollBar scrollBar_;
+    int controlId_ = 0;
+};

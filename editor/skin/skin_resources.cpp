@@ -1,0 +1,218 @@
+#include "editor/skin/skin_resources.h"
+
+#include "platform/cp1251.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+// The resource file is compiled into a static library; its registration is
+// pulled in explicitly.
+static void InitSkinResources() {
+    Q_INIT_RESOURCE(skin);
+}
+
+QString ToQt(const std::string& text) {
+    return QString::fromStdString(platform::Cp1251ToUtf8(text));
+}
+
+std::string FromQt(const QString& text) {
+    return platform::Utf8ToCp1251(text.toStdString());
+}
+
+namespace {
+
+struct GdiState {
+    SharedGdi gdi;
+    bool sharedCreated = false;
+    bool itemFontsCreated = false;
+};
+
+GdiState& State() {
+    static GdiState state;
+    return state;
+}
+
+// The faces the skin names resolve to their metric twins.
+void AddFontSubstitutes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+        QFont::insertSubstitution("Arial", "Liberation Sans");
+    });
+}
+
+QFont MakeFont(const char* face, int pixelHeight, int weight) {
+    AddFontSubstitutes();
+    QFont font(QString::fromLatin1(face));
+    font.setPixelSize(pixelHeight);
+    font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setStyleHint(face[0] == 'T' ? QFont::Serif : QFont::SansSerif);
+    // Glyphs snapped to whole pixels: stems show in the text's own colour.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+QPen SolidPen(QColor color) {
+    QPen pen(color);
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+std::map<int, QImage>& BitmapCache() {
+    static std::map<int, QImage> cache;
+    return cache;
+}
+
+} // namespace
+
+void CreateSharedGdi() {
+    GdiState& s = State();
+    if (s.sharedCreated)
+        return;
+    s.gdi.captionFont = MakeFont("Times New Roman", 14, 400);
+    s.gdi.captionFontBold = MakeFont("Times New Roman", 14, 700);
+    s.gdi.treePen1 = SolidPen(QColor(99, 64, 24));
+    s.gdi.treePen2 = SolidPen(QColor(99, 64, 24));
+    s.gdi.listPen = SolidPen(QColor(100, 70, 40));
+    s.gdi.whitePen = SolidPen(Qt::white);
+    s.gdi.blackBrush = QBrush(Qt::black);
+    s.gdi.hollowBrush = QBrush(Qt::NoBrush);
+    s.sharedCreated = true;
+}
+
+void CreateItemFonts() {
+    GdiState& s = State();
+    if (s.itemFontsCreated)
+        return;
+    s.gdi.itemFont = MakeFont("Arial", 11, 400);
+    s.gdi.itemFontBold = MakeFont("Arial", 11, 700);
+    s.itemFontsCreated = true;
+}
+
+const SharedGdi& Gdi() {
+    CreateSharedGdi();
+    CreateItemFonts();
+    return State().gdi;
+}
+
+bool LoadSkinBitmap(QImage& bitmap, int id) {
+    InitSkinResources();
+    QImage image(QStringLiteral(":/skin/%1.bmp").arg(id), "BMP");
+    if (image.isNull()) {
+        bitmap = QImage();
+        return false;
+    }
+    bitmap = image.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+const QImage& SkinBitmap(int id) {
+    static const QImage empty;
+    auto& cache = BitmapCache();
+    auto at = cache.find(id);
+    return at == cache.end() ? empty : at->second;
+}
+
+bool LoadBitmapSet(std::initializer_list<int> ids) {
+    bool all = true;
+    for (int id : ids) {
+        QImage image;
+        all = LoadSkinBitmap(image, id) && all;
+        BitmapCache()[id] = image;
+    }
+    return all;
+}
+
+void DrawBitmap(QPainter& dc, const QImage& bitmap, int x, int y) {
+    if (!bitmap.isNull())
+        dc.drawImage(x, y, bitmap);
+}
+
+void DrawBitmapInRect(QPainter& dc, const QImage& bitmap, const QRect& rect) {
+    if (bitmap.isNull() || rect.isEmpty())
+        return;
+    const QRect source = QRect(0, 0, rect.width(), rect.height()) & bitmap.rect();
+    dc.drawImage(rect.topLeft(), bitmap, source);
+}
+
+void TileBitmap(QPainter& dc, const QImage& bitmap, const QRect& rect) {
+    if (bitmap.isNull() || rect.isEmpty())
+        return;
+    QImage tiles(rect.size(), QImage::Format_RGB32);
+    {
+        QPainter composer(&tiles);
+        composer.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int y = 0; y < rect.height(); y += bitmap.height())
+            for (int x = 0; x < rect.width(); x += bitmap.width())
+                composer.drawImage(x, y, bitmap);
+    }
+    dc.drawImage(rect.topLeft(), tiles);
+}
+
+QList<QRgb> HalftonePalette() {
+    QList<QRgb> palette;
+    palette.reserve(256);
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                palette.push_back(qRgb(r * 51, g * 51, b * 51));
+    // Greys between the cube's own grey levels.
+    for (int i = 0; palette.size() < 256; ++i) {
+        const int v = (i + 1) * 255 / 41;
+        palette.push_back(qRgb(v, v, v));
+    }
+    return palette;
+}
+
+QList<QRgb> PaletteFromBitmap(const QImage& bitmap) {
+    const int colours = bitmap.colorCount() > 0 ? bitmap.colorCount()
+                        : bitmap.depth() >= 31  ? 1 << 24
+                                                : 1 << bitmap.depth();
+    if (colours > 256 || bitmap.colorTable().isEmpty())
+        return HalftonePalette();
+    return bitmap.colorTable();
+}
+
+void PaletteFromBitmap(const QImage& bitmap, QList<QRgb>& palette) {
+    palette = PaletteFromBitmap(bitmap);
+}
+
+void FillTextureRgb(unsigned char* buffer, int width, int height, int x0, int y0) {
+    constexpr int kSize = 64;
+    // Read once and kept for the rest of the run.
+    static const std::vector<unsigned char> texture = [] {
+        std::vector<unsigned char> bytes;
+        QImage image;
+        if (!LoadSkinBitmap(image, 355) || image.width() < kSize || image.height() < kSize)
+            return bytes;
+        bytes.resize(kSize * kSize * 3);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const QRgb p = image.pixel(x, y);
+                unsigned char* out = &bytes[static_cast<size_t>((y * kSize + x) * 3)];
+                out[0] = static_cast<unsigned char>(qBlue(p));
+                out[1] = static_cast<unsigned char>(qGreen(p));
+                out[2] = static_cast<unsigned char>(qRed(p));
+            }
+        return bytes;
+    }();
+    if (texture.empty() || !buffer || width <= 0 || height <= 0)
+        return;
+    auto wrap = [](long long v) { return static_cast<int>(((v % kSize) + kSize) % kSize); };
+    for (int i = 0; i < height; ++i) {
+        const int ty = wrap(static_cast<long long>(y0) + i);
+        unsigned char* row = buffer + static_cast<size_t>(i) * static_cast<size_t>(width) * 3;
+        for (int j = 0; j < width; ++j) {
+            const int tx = wrap(static_cast<long long>(x0) + j);
+            const unsigned char* in = &texture[static_cast<size_t>((ty * kSize + tx) * 3)];
+            row[j * 3 + 0] = in[0];
+            row[j * 3 + 1] = in[1];
+            row[j * 3 + 2] = in[2];
+        }
+    }
+}

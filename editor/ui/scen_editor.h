@@ -1,0 +1,220 @@
+#pragma once
+// ScenEditor: the editor's controller. It is the scenario, extended by the
+// state of the editing work: which item of the scenario tree is selected and
+// which list of the model holds it, the clipboard, the command being edited in
+// a command dialog and the values that editing dialogs exchange with it. It
+// carries out every structural edit of the trigger tree.
+//
+// It never touches a window: it feeds and reads controls and runs dialogs only
+// through the slots of its ControlTable (editor/ui/control_slots.h), and the
+// controls call back into OnControlEvent. A slot that holds no control makes
+// every operation on it a no-op with a neutral answer.
+//
+// The selection state is kept as positions in the model (trigger, action and
+// list), and the list and IF block it names are looked up again whenever they
+// are used, so no edit of the model, whoever makes it, leaves a reference to a
+// destroyed list behind. A position that names nothing counts as no selection.
+
+#include "editor/model/scenario.h"
+#include "editor/skin/control.h"
+#include "editor/skin/control_table.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct FormationRecord;
+class IfBlock;
+
+// What the list that holds the selection is. The numbers only need to differ.
+enum ListKind : int {
+    ConditionList = 0, // conditions of a trigger or of an IF block
+    ActionList = 2,    // actions of a trigger
+    NoList = 4,        // the selection lies on no editable list
+    TriggerList = 5,   // the scenario's trigger list
+    ThenList = 6,      // THEN actions of an IF block
+    ElseList = 7,      // ELSE actions of an IF block
+};
+
+// The data word a control hands to OnControlEvent: an index (slots 1, 9, 30,
+// 43, 44) or a text (slot 22).
+struct ControlEvent {
+    int index = 0;
+    std::string text;
+};
+
+// The answer word of OnControlEvent.
+struct ControlAnswer {
+    int value = 0;                              // 1 / 0 answers
+    std::string text;                           // slot 25: the complaint, empty when valid
+    const FormationRecord* formation = nullptr; // slot 9
+};
+
+class ScenEditor : public Scenario {
+public:
+    // Longest exchange texts, without the terminator of their buffers.
+    static constexpr size_t kExchangeTextLength = 511;
+    static constexpr size_t kExchangeText2Length = 1023;
+
+    // Loads the scenario's data files from the game directory (empty: the
+    // current directory) and registers itself as the table's controller. The
+    // string table must be loaded before. Throws the message text of a failure.
+    explicit ScenEditor(ControlTable& table = Controls(),
+                        const std::filesystem::path& gameDirectory = {});
+    ~ScenEditor() override;
+
+    // --- state the main window switches
+    bool IsLoaded() const { return loaded_; }
+    void SetLoaded(bool loaded) { loaded_ = loaded; }
+    bool IsModified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+    // The scenario's reset of its objects (which deletes every trigger),
+    // followed by ResetSelection.
+    void ResetObjects();
+    // Forgets the selection: no selected trigger, no current list (index -1),
+    // no IF block, the given kind. Run whenever the trigger list is replaced.
+    void ResetSelection(ListKind kind = NoList);
+
+    // --- what the dialogs set and read while they run
+    bool DialogAccepted() const { return dialogAccepted_; }
+    void SetDialogAccepted(bool accepted) { dialogAccepted_ = accepted; }
+    // Leaving an editing dialog with OK: accepted, and the scenario modified.
+    void AcceptDialog() {
+        dialogAccepted_ = true;
+        modified_ = true;
+    }
+    int ExchangeValue() const { return exchangeValue_; }
+    void SetExchangeValue(int value) { exchangeValue_ = value; }
+    int ExchangeValue2() const { return exchangeValue2_; }
+    void SetExchangeValue2(int value) { exchangeValue2_ = value; }
+    // Cut to kExchangeTextLength / kExchangeText2Length bytes.
+    const std::string& ExchangeText() const { return exchangeText_; }
+    void SetExchangeText(std::string text);
+    const std::string& ExchangeText2() const { return exchangeText2_; }
+    void SetExchangeText2(std::string text);
+    // The working copy while CComNew or CComEdit runs, or nullptr.
+    TermCommand* EditedCommand() const { return editedCommand_.get(); }
+    bool ChoosingCondition() const { return choosingCondition_; }
+
+    // --- the selection
+    // The trigger holding the selection (-1 none); never names a missing trigger.
+    int SelectedTriggerIndex() const;
+    CommandBlock* SelectedTrigger() const;
+    // The list that holds the selected item, or nullptr.
+    CommandSeq* CurrentList() const;
+    int CurrentIndex() const { return currentIndex_; }
+    ListKind CurrentKind() const { return currentKind_; }
+    // The IF block inside which the selection lies, or nullptr.
+    IfBlock* CurrentIfBlock() const;
+    // The selected item of the current list, or nullptr.
+    Command* CurrentItem() const;
+    const Command* ClipboardItem() const { return clipboard_.get(); }
+    ListKind ClipboardKind() const { return clipboardKind_; }
+
+    // --- operations of the main window; each does nothing when its guard fails
+    // SetTree of the scenario tree from the model, then UpdateSelection: the
+    // rebuilt tree keeps the selection of its stored path.
+    void RefreshTree();
+    // Reads the tree's selection into the selection state (while loaded).
+    // Fails with "TR_SCENARIO: cannot get tree selection." when the tree gives
+    // no path.
+    void UpdateSelection();
+    // Asks for a name and appends a new trigger, selecting its ALWAYS item.
+    void AddTrigger();
+    // Chooses a condition / action function in CComNew and appends the command
+    // (or a new IF block) to the selected trigger or the current IF block.
+    void AddCondition();
+    void AddAction();
+    // Renames the selected trigger, or edits the selected command in CComEdit.
+    void Modify();
+    void DeleteItem();
+    void CopyItem();
+    // Inserts a clone of the clipboard item after the selection when its kind
+    // fits the current list.
+    void PasteItem();
+    void MoveItemUp();
+    void MoveItemDown();
+
+    // --- what the main window enables
+    bool HasEditableItem() const;
+    bool CanMoveUp() const;
+    bool CanMoveDown() const;
+    bool HasCurrentList() const { return CurrentList() != nullptr; }
+
+    // A control's event or question (slots in editor/ui/control_slots.h).
+    ControlAnswer OnControlEvent(int slot, const ControlEvent& data = {});
+
+    ControlTable& Table() const { return table_; }
+
+private:
+    // Which list of the model a position names.
+    enum class ListHolder { None, Triggers, Conditions, Actions, IfConditions, IfThen, IfElse };
+    struct ListPlace {
+        ListHolder holder = ListHolder::None;
+        int trigger = -1; // the trigger of every holder but Triggers
+        int action = -1;  // the IF block's action index for the three IF holders
+    };
+
+    CommandSeq* Resolve(const ListPlace& place) const;
+    // The kind of list a holder is.
+    static ListKind KindOf(ListHolder holder);
+    // The control in a slot, or a control that does nothing.
+    Control& At(int slot) const;
+    // Runs a dialog with the accepted flag cleared first; true when accepted.
+    bool RunDialog(int slot, const std::string& caption);
+    // Reads the tree selection after an edit moved it, rebuilds the tree and
+    // takes the selection over: the tree raises no notification for changes it
+    // makes on the editor's behalf.
+    void RefreshAndFollowSelection();
+    void AddCommand(bool condition);
+    // The function choice of CComNew (slot 23).
+    void ChooseFunction();
+    // Destroys the edited command after its dialog and empties the display
+    // that showed it, so that no control keeps pointing at it.
+    void DropEditedCommand(int displaySlot);
+    bool NameIsValid(const std::string& name) const;
+    // Argument editing of the edited command: the place where a click on
+    // argument `displaySlot` of CComNew or CComEdit opens the editor for the
+    // argument's kind. Not built yet: the click does nothing.
+    void EditKeyWord(int displaySlot);
+    // Maps every "blocks" argument value (a trigger index) of every trigger and
+    // of the clipboard item through `map`, then recomposes the texts.
+    void RenumberTriggerReferences(const std::function<int(int)>& map);
+    // Whether the clipboard item may go into the current list.
+    bool PasteFits() const;
+    void SetModifiedByEdit();
+
+    ControlTable& table_;
+    mutable Control none_; // stands in for an empty slot
+    bool loaded_ = false;
+    bool modified_ = false;
+    bool dialogAccepted_ = false;
+    bool choosingCondition_ = true;
+
+    int selectedTrigger_ = -1;
+    ListPlace currentList_;
+    int currentIndex_ = 0;
+    ListKind currentKind_ = NoList;
+    int ifTrigger_ = -1; // the current IF block: action ifAction_ of trigger ifTrigger_
+    int ifAction_ = -1;
+
+    std::unique_ptr<TermCommand> editedCommand_;
+    std::unique_ptr<Command> clipboard_;
+    ListKind clipboardKind_ = NoList;
+    // Names a new name must not repeat (the name check of CEnterString); none
+    // while no name is asked for.
+    std::optional<TextList> nameCheckList_;
+
+    int exchangeValue_ = 0;
+    int exchangeValue2_ = 0;
+    std::string exchangeText_;
+    std::string exchangeText2_;
+
+    // Argument editing: the clicked display slot, the argument's group name
+    // and the "_Dyn" mode of renamed dynamic groups.
+    int argumentSlot_ = -1;
+    std::string argumentGroup_;
+    bool dynMode_ = false;
+};

@@ -1,0 +1,312 @@
+// The skinned tree on real widgets offscreen: paths and packed selections, the
+// actions through the control, the rebuild that keeps the view, the window's
+// life with its dialog, style marks, the highlight bar and the scroll bar.
+
+#include "editor/skin/cool_tree_ctrl.h"
+#include "editor/skin/skin_bitmaps.h"
+#include "editor/skin/skin_resources.h"
+#include "tests/skin/qt_app.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+SelectionPath Path(std::initializer_list<int> levels) {
+    SelectionPath path;
+    int k = 0;
+    for (int level : levels)
+        path.level[k++] = level;
+    return path;
+}
+
+// Top-level "0".."n-1", children "i.j", grandchildren "i.j.0".
+TextTree Grid(int top, int children, const std::string& prefix = "") {
+    TextTree tree;
+    for (int i = 0; i < top; ++i) {
+        TextNode* node = AddNode(tree, prefix + std::to_string(i));
+        for (int j = 0; j < children; ++j)
+            node->Add(prefix + std::to_string(i) + "." + std::to_string(j))
+                ->Add(prefix + std::to_string(i) + "." + std::to_string(j) + ".0");
+    }
+    return tree;
+}
+
+struct TreeWindow : WithApp {
+    QWidget window;
+    CoolTreeCtrl* tree;
+    explicit TreeWindow(int rows = 10) {
+        window.resize(320, rows * CoolTreeCtrl::kItemHeight + 20);
+        tree = new CoolTreeCtrl(&window);
+        tree->setGeometry(10, 10, 300, rows * CoolTreeCtrl::kItemHeight);
+    }
+    void Show() {
+        window.show();
+        QApplication::processEvents();
+    }
+    std::string Selected() {
+        const TreeItem* item = tree->View().Selected();
+        return item ? item->text : "(none)";
+    }
+};
+
+int CountPixels(const QImage& image, const QRect& area, QColor color) {
+    int count = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (SameRgb(image.pixel(x, y), color.rgb()))
+                ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(CoolTreeCtrl, APackedSelectionSetBeforeTheShowSelectsAtIt) {
+    TreeWindow w;
+    w.tree->SetTree(Grid(4, 3));
+    w.tree->SetPackedSelection(0x00FF0102, -1);
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({2, 1, -1, 0, -1, -1, -1, -1}));
+    w.Show();
+    // The second child of the third top-level item.
+    EXPECT_EQ(w.Selected(), "2.1");
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({2, 1}));
+}
+
+TEST(CoolTreeCtrl, APackedSelectionOnAShownTreeTakesEffect) {
+    TreeWindow w;
+    w.Show();
+    w.tree->SetTree(Grid(4, 3));
+    w.tree->SetPackedSelection(0xFFFF0003, -1);
+    EXPECT_EQ(w.Selected(), "3.0");
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({3, 0}));
+}
+
+TEST(CoolTreeCtrl, SetSelectionPathAppliesAndReadingGivesItBack) {
+    TreeWindow w;
+    w.Show();
+    w.tree->SetTree(Grid(3, 3));
+    w.tree->SetSelectionPath(Path({1, 2, 0}));
+    EXPECT_EQ(w.Selected(), "1.2.0");
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({1, 2, 0}));
+    // A path beyond the tree stops at the last item that exists.
+    w.tree->SetSelectionPath(Path({7, 9}));
+    EXPECT_EQ(w.Selected(), "2.2");
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({2, 2}));
+}
+
+TEST(CoolTreeCtrl, ReadsTheSelectionFiveLevelsDeep) {
+    TreeWindow w;
+    TextTree tree;
+    TextNode* node = AddNode(tree, "a");
+    AddNode(tree, "b");
+    for (int d = 1; d < 5; ++d) {
+        node->Add("x");
+        node->Add("y");
+        node = node->Add("level " + std::to_string(d));
+    }
+    w.tree->SetTree(std::move(tree));
+    w.Show();
+    const TreeItem* item = w.tree->View().TopLevel()[0].get();
+    while (!item->children.empty())
+        item = item->children.back().get();
+    w.tree->View().Select(const_cast<TreeItem*>(item));
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({0, 2, 2, 2, 2, -1, -1, -1}));
+}
+
+TEST(CoolTreeCtrl, ActionsWorkThroughTheControl) {
+    TreeWindow w;
+    w.Show();
+    w.tree->SetTree(Grid(3, 3));
+    w.tree->SetSelectionPath(Path({1, 1}));
+    struct Step {
+        int code;
+        const char* argument;
+        const char* selected;
+    };
+    const Step steps[] = {
+        {3, nullptr, "1.2"},    {2, nullptr, "1.1"}, {7, nullptr, "1.0"}, {8, nullptr, "1"},
+        {10, nullptr, "1.2"},   {9, nullptr, "1.2"}, {2, nullptr, "1.1"}, {4, "new", "new"},
+        {1, nullptr, "1.0"},    {4, nullptr, "1.0"}, {5, nullptr, "1.0"}, {6, nullptr, "1.1"},
+        {10, nullptr, "1.1.0"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.code);
+        if (s.argument)
+            w.tree->DoAction(s.code, std::string(s.argument));
+        else
+            w.tree->DoAction(s.code);
+        EXPECT_EQ(w.Selected(), s.selected);
+    }
+    EXPECT_EQ(w.tree->View().TopLevel()[1]->children.size(), 3u);
+    // Without a window the actions do nothing.
+    w.window.hide();
+    w.tree->DoAction(1);
+    EXPECT_EQ(w.tree->View().Selected(), nullptr);
+}
+
+TEST(CoolTreeCtrl, RefreshWithATreeOfTheSameShapeKeepsTheView) {
+    TreeWindow w(6);
+    w.Show();
+    w.tree->SetTree(Grid(8, 3));
+    TreeView& view = w.tree->View();
+    view.SetExpanded(view.TopLevel()[2].get(), true);
+    view.SetExpanded(view.TopLevel()[2]->children[1].get(), true);
+    view.SetExpanded(view.TopLevel()[5].get(), true);
+    w.tree->SetSelectionPath(Path({5, 2}));
+    view.SetFirstRow(3);
+    const int firstRow = view.FirstRow();
+    const SelectionPath firstItem = view.PathOf(view.FirstVisible());
+
+    TextTree same = Grid(10, 3, "x");
+    w.tree->SetTree(std::move(same));
+    EXPECT_TRUE(view.TopLevel()[2]->expanded);
+    EXPECT_TRUE(view.TopLevel()[2]->children[1]->expanded);
+    EXPECT_FALSE(view.TopLevel()[2]->children[0]->expanded);
+    EXPECT_TRUE(view.TopLevel()[5]->expanded);
+    EXPECT_FALSE(view.TopLevel()[0]->expanded);
+    EXPECT_FALSE(view.TopLevel()[8]->expanded);
+    EXPECT_FALSE(view.TopLevel()[9]->expanded);
+    EXPECT_EQ(w.Selected(), "x5.2");
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({5, 2}));
+    EXPECT_EQ(view.FirstRow(), firstRow);
+    EXPECT_EQ(view.PathOf(view.FirstVisible()), firstItem);
+}
+
+TEST(CoolTreeCtrl, AnEndedDialogLeavesTheTreeToBeRebuiltFromTheStoredData) {
+    TreeWindow w;
+    w.Show();
+    w.tree->SetTree(Grid(3, 2));
+    w.tree->SetSelectionPath(Path({2, 1}));
+    w.window.hide();
+    EXPECT_FALSE(w.tree->WindowExists());
+    EXPECT_TRUE(w.tree->View().Empty());
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({2, 1}));
+    w.tree->SetSelectionPath(Path({0, 1}));
+    w.Show();
+    EXPECT_EQ(w.Selected(), "0.1");
+    EXPECT_EQ(w.tree->View().TopLevel().size(), 3u);
+}
+
+TEST(CoolTreeCtrl, UserSelectionNotifiesAndCollapsingMovesIt) {
+    TreeWindow w;
+    w.Show();
+    w.tree->SetTree(Grid(3, 2));
+    w.tree->SetSelectionPath(Path({0, 1}));
+    QSignalSpy changes(w.tree, &CoolTreeCtrl::SelectionChanged);
+    // Rows: 0, 0.0, 0.1, 1, 2 -> a click on the text of "1".
+    const QPoint onItem(CoolTreeCtrl::TextLeft(0) + 5, 3 * CoolTreeCtrl::kItemHeight + 8);
+    QTest::mouseClick(w.tree, Qt::LeftButton, {}, onItem);
+    EXPECT_EQ(w.Selected(), "1");
+    EXPECT_EQ(changes.count(), 1);
+    // The highlight stays at the stored path until the owner reads it.
+    EXPECT_EQ(w.tree->StoredPath(), Path({0, 1}));
+    EXPECT_EQ(*w.tree->GetSelectionPath(), Path({1}));
+
+    w.tree->SetSelectionPath(Path({0, 1, 0}));
+    changes.clear();
+    w.tree->View().SetExpanded(w.tree->View().TopLevel()[0].get(), false);
+    EXPECT_EQ(w.Selected(), "0");
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST(CoolTreeCtrl, StyleMarks) {
+    struct Case {
+        const char* raw;
+        const char* shown;
+        bool bold;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"&b&cTitle", "Title", true, QColor(240, 80, 0)},
+        {"&wHeading", "Heading", false, Qt::white},
+        {"&yCondition", "Condition", false, QColor(253, 222, 175)},
+        {"&zOther", "Other", false, QColor(253, 222, 175)},
+        {"Plain & simple", "Plain & simple", false, QColor(253, 222, 175)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const CoolTreeCtrl::ItemStyle style = CoolTreeCtrl::ParseItemText(c.raw);
+        EXPECT_EQ(style.text.toStdString(), c.shown);
+        EXPECT_EQ(style.bold, c.bold);
+        EXPECT_EQ(style.color, c.color);
+    }
+}
+
+TEST(CoolTreeCtrl, DrawsMarkedTextsInTheirColoursAndTheHighlightBarAtTheStoredPath) {
+    TreeWindow w;
+    w.Show();
+    TextTree tree;
+    AddNode(tree, "&b&cTitle");
+    AddNode(tree, "&wHeading");
+    AddNode(tree, "Chosen item with a long text");
+    w.tree->SetTree(std::move(tree));
+    w.tree->SetSelectionPath(Path({2}));
+    const QImage image = w.tree->grab().toImage();
+    const int h = CoolTreeCtrl::kItemHeight;
+    const int rowRight = w.tree->width() - 26;
+    EXPECT_GT(CountPixels(image, QRect(0, 0, rowRight, h), QColor(240, 80, 0)), 5);
+    EXPECT_GT(CountPixels(image, QRect(0, h, rowRight, h), Qt::white), 5);
+    EXPECT_EQ(CountPixels(image, QRect(0, 0, rowRight, h), Qt::white), 0);
+
+    // The highlight bar: bitmap 343 tiled from the row's left, under the caps
+    // (20 pixels each end) and the text.
+    const QImage& bar = SkinBitmap(skinbmp::kHighlightTile);
+    ASSERT_FALSE(bar.isNull());
+    const int top = 2 * h;
+    int matches = 0, checked = 0;
+    for (int x = rowRight - 60; x < rowRight - 20; ++x)
+        for (int y = 0; y < h; ++y) {
+            ++checked;
+            if (SameRgb(image.pixel(x, top + y), bar.pixel(x % bar.width(), y)))
+                ++matches;
+        }
+    EXPECT_EQ(matches, checked);
+    const QImage& cap = SkinBitmap(skinbmp::kHighlightRight);
+    EXPECT_TRUE(SameRgb(image.pixel(rowRight - cap.width() + 3, top + 2), cap.pixel(3, 2)));
+    // No bar on the other rows.
+    EXPECT_FALSE(
+        SameRgb(image.pixel(rowRight - 40, h + 5), bar.pixel((rowRight - 40) % bar.width(), 5)));
+}
+
+TEST(CoolTreeCtrl, ScrollBarShowsNoThumbAndIgnoresPressesWithFewRows) {
+    TreeWindow w(10);
+    w.Show();
+    w.tree->SetTree(Grid(3, 0));
+    w.tree->grab();
+    EXPECT_FALSE(w.tree->ScrollBar().Active());
+    const QRect strip = w.tree->ScrollBar().Strip();
+    QTest::mouseClick(w.tree, Qt::LeftButton, {}, QPoint(strip.center().x(), strip.bottom() - 4));
+    EXPECT_EQ(w.tree->ScrollBar().Position(), 0.0);
+    EXPECT_EQ(w.tree->View().FirstRow(), 0);
+}
+
+TEST(CoolTreeCtrl, ScrollBarArrowsAndThumbScrollTheRows) {
+    TreeWindow w(10);
+    w.Show();
+    w.tree->SetTree(Grid(50, 0));
+    w.tree->grab();
+    ASSERT_TRUE(w.tree->ScrollBar().Active());
+    const QRect strip = w.tree->ScrollBar().Strip();
+    // page = (160 - 52) / 16 = 6: one arrow press moves 1/6.
+    QTest::mouseClick(w.tree, Qt::LeftButton, {}, QPoint(strip.center().x(), strip.bottom() - 4));
+    EXPECT_NEAR(w.tree->ScrollBar().Position(), 1.0 / 6, 1e-9);
+    EXPECT_EQ(w.tree->View().FirstRow(), static_cast<int>((50 - 10) * (1.0 / 6)));
+    QTest::mouseClick(w.tree, Qt::LeftButton, {}, QPoint(strip.center().x(), strip.top() + 4));
+    EXPECT_EQ(w.tree->ScrollBar().Position(), 0.0);
+    EXPECT_EQ(w.tree->View().FirstRow(), 0);
+    // Dragging the thumb to the bottom of the track shows the last rows.
+    const QPoint thumb = w.tree->ScrollBar().ThumbRect().center();
+    QTest::mousePress(w.tree, Qt::LeftButton, {}, thumb);
+    QMouseEvent move(QEvent::MouseMove, QPointF(thumb.x(), strip.bottom()),
+                     w.tree->mapToGlobal(QPointF(thumb.x(), strip.bottom())), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.tree, &move);
+    QTest::mouseRelease(w.tree, Qt::LeftButton, {}, QPoint(thumb.x(), strip.bottom()));
+    EXPECT_EQ(w.tree->ScrollBar().Position(), 1.0);
+    EXPECT_EQ(w.tree->View().FirstRow(), 40);
+}
