@@ -280,8 +280,7 @@ void ScenEditor::AddTrigger() {
 
     nameCheckList_ = names;
     At(kSlotEnterStringEdit).SetText(name);
-    const bool accepted = RunDialog(kSlotEnterStringDialog, Txt("txtEnterTriggName"));
-    nameCheckList_.reset();
+    const bool accepted = RunNameDialog(Txt("txtEnterTriggName"));
     if (!accepted)
         return;
 
@@ -300,6 +299,18 @@ void ScenEditor::AddTrigger() {
     tree.DoAction(kTreeShowStoredPath);
     tree.DoAction(kTreeExpandSelected);
     UpdateSelection();
+}
+
+bool ScenEditor::RunNameDialog(const std::string& caption) {
+    bool accepted = false;
+    try {
+        accepted = RunDialog(kSlotEnterStringDialog, caption);
+    } catch (...) {
+        nameCheckList_.reset();
+        throw;
+    }
+    nameCheckList_.reset();
+    return accepted;
 }
 
 bool ScenEditor::NameIsValid(const std::string& name) const {
@@ -331,8 +342,14 @@ void ScenEditor::AddCommand(bool condition) {
     const ChooserKind kind{condition, CurrentIfBlock() != nullptr};
     At(kSlotFunctionTree).SetTree(BuildFunctionChooser(Functions(), kind));
     OnControlEvent(kSlotFunctionTree);
-    const bool accepted =
-        RunDialog(kSlotComNewDialog, Txt(condition ? "txtAddCondition" : "txtAddAction"));
+    bool accepted = false;
+    try {
+        accepted =
+            RunDialog(kSlotComNewDialog, Txt(condition ? "txtAddCondition" : "txtAddAction"));
+    } catch (...) {
+        AbandonEditedCommand(kSlotComNewPreview);
+        throw;
+    }
     if (!editedCommand_) {
         DropEditedCommand(kSlotComNewPreview);
         return;
@@ -389,6 +406,12 @@ void ScenEditor::DropEditedCommand(int displaySlot) {
     editedCommand_.reset();
 }
 
+void ScenEditor::AbandonEditedCommand(int displaySlot) {
+    if (editedCommand_ && editedCommand_->function)
+        editedCommand_->function->MarkSlotsFilled();
+    DropEditedCommand(displaySlot);
+}
+
 void ScenEditor::EditKeyWord(int displaySlot) {
     // Argument editing goes here: by the kind of the argument shown in display
     // slot `displaySlot` of the edited command, open the dialog for its value,
@@ -411,8 +434,7 @@ void ScenEditor::Modify() {
         Triggers().CollectTexts(names);
         nameCheckList_ = names;
         At(kSlotEnterStringEdit).SetText(trigger->Name());
-        const bool accepted = RunDialog(kSlotEnterStringDialog, Txt("EnterTriggName"));
-        nameCheckList_.reset();
+        const bool accepted = RunNameDialog(Txt("EnterTriggName"));
         trigger = dynamic_cast<CommandBlock*>(CurrentItem());
         if (!accepted || !trigger)
             return;
@@ -434,7 +456,14 @@ void ScenEditor::Modify() {
 
     const std::optional<SelectionPath> saved = At(kSlotScenarioTree).GetSelectionPath();
     At(kSlotComEditText).SetCommand(editedCommand_.get());
-    if (RunDialog(kSlotComEditDialog, Txt("txtModCommand"))) {
+    bool accepted = false;
+    try {
+        accepted = RunDialog(kSlotComEditDialog, Txt("txtModCommand"));
+    } catch (...) {
+        AbandonEditedCommand(kSlotComEditText);
+        throw;
+    }
+    if (accepted) {
         if (CommandSeq* list = CurrentList(); list && CurrentItem())
             list->Set(currentIndex_, *editedCommand_);
         modified_ = true;

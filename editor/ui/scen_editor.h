@@ -174,6 +174,12 @@ private:
     // Destroys the edited command after its dialog and empties the display
     // that showed it, so that no control keeps pointing at it.
     void DropEditedCommand(int displaySlot);
+    // The same when an error ended the dialog: every slot of the command's
+    // function counts as filled again, as outside any dialog.
+    void AbandonEditedCommand(int displaySlot);
+    // Runs CEnterString with the name check list set; the list is dropped
+    // afterwards, also when an error ends the dialog.
+    bool RunNameDialog(const std::string& caption);
     bool NameIsValid(const std::string& name) const;
     // Argument editing of the edited command: the place where a click on
     // argument `displaySlot` of CComNew or CComEdit opens the editor for the

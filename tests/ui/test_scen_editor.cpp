@@ -780,6 +780,38 @@ TEST_F(ScenEditorTest, EachFunctionChoiceReplacesThePreviewedCommand) {
     EXPECT_EQ(preview.Command(), nullptr);
 }
 
+TEST_F(ScenEditorTest, ErrorInACommandDialogLeavesNoEditedCommandBehind) {
+    BuildSample();
+    Select({0, 1, 0});
+    comNew.script = [this] {
+        functionTree.Click(ChooserPath(functionTree.Tree(), "Run a trigger"));
+        throw EditorError("stop");
+    };
+    EXPECT_THROW(editor->AddAction(), EditorError);
+    EXPECT_EQ(editor->EditedCommand(), nullptr);
+    EXPECT_EQ(preview.Command(), nullptr);
+    EXPECT_TRUE(editor->Functions().FindByName("RunTrigger")->slot[0].filled);
+    EXPECT_EQ(TriggerAt(0).actions.Count(), 2);
+
+    Select({0, 0, 1});
+    comEdit.script = [] { throw EditorError("stop"); };
+    EXPECT_THROW(editor->Modify(), EditorError);
+    EXPECT_EQ(editor->EditedCommand(), nullptr);
+    EXPECT_EQ(commandText.Command(), nullptr);
+    EXPECT_TRUE(editor->Functions().FindByName("TriggerFired")->slot[0].filled);
+
+    // The editor goes on: the next dialog works, and no name check is left over.
+    comNew.script = [this] { RunComNew(); };
+    chooseCaption = "Keep this trigger";
+    Select({0, 1, 0});
+    editor->AddAction();
+    EXPECT_EQ(TriggerAt(0).actions.Count(), 3);
+    Select({0});
+    enterString.script = [] { throw EditorError("stop"); };
+    EXPECT_THROW(editor->Modify(), EditorError);
+    EXPECT_EQ(editor->OnControlEvent(kSlotEnterStringEdit, {0, "A"}).value, 1);
+}
+
 TEST_F(ScenEditorTest, AddGuardsNeedASelectedTrigger) {
     BuildSample();
     editor->ResetSelection();
