@@ -7,6 +7,7 @@
 #include <string>
 
 class Scenario;
+struct ScriptOutput;
 
 class Command {
 public:
@@ -21,6 +22,8 @@ public:
     virtual void UpdateText(const Scenario& scenario) = 0;
     // A deep copy owned by the caller.
     virtual std::unique_ptr<Command> Clone() const = 0;
+    // Appends the command in mission-script syntax.
+    virtual void WriteScript(const Scenario& scenario, ScriptOutput& out) const = 0;
     // -1 when the command is still valid against the scenario's map objects,
     // otherwise the index of the first offending argument. Containers purge
     // their invalid members and return -1. Never throws.

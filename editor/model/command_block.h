@@ -19,6 +19,9 @@ public:
     // The conditions' UpdateText, then the actions'; the name is not changed.
     void UpdateText(const Scenario& scenario) override;
     std::unique_ptr<Command> Clone() const override;
+    // "CONDITION", the conditions, the TIMES line unless the repeat count is
+    // kNoTimesLine, "ACTION" and the actions, one a line.
+    void WriteScript(const Scenario& scenario, ScriptOutput& out) const override;
     // Purges invalid conditions and actions; a trigger itself is never dropped.
     int Validate(const Scenario& scenario) override;
 
@@ -40,6 +43,9 @@ public:
     // the texts of the THEN and ELSE commands.
     void UpdateText(const Scenario& scenario) override;
     std::unique_ptr<Command> Clone() const override;
+    // "IF", the conditions, the THEN branch in brackets and, when it is not
+    // empty, "ELSE" and the ELSE branch in brackets.
+    void WriteScript(const Scenario& scenario, ScriptOutput& out) const override;
     // Purges invalid conditions, THEN and ELSE commands; returns -1.
     int Validate(const Scenario& scenario) override;
 

@@ -6,6 +6,8 @@
 #include "editor/model/command.h"
 #include "editor/model/text_group.h"
 
+struct ScriptOutput;
+
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,9 @@ public:
     void PurgeInvalid(const Scenario& scenario);
     // Empties out and appends every command's text; "List is overfilled." when full.
     void CollectTexts(TextList& out) const;
+    // Each command on a line of its own: `indentation` TABs, the command, then
+    // ", " after every command but the last and " " after the last.
+    virtual void WriteScript(const Scenario& scenario, ScriptOutput& out, int indentation) const;
 
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }

@@ -13,6 +13,9 @@ public:
     // Copies the text and deep-copies the conditions.
     void Assign(const ConditionSet& other);
     void PurgeInvalid(const Scenario& scenario) { conditions.PurgeInvalid(scenario); }
+    // The conditions separated by " AND ", or " ALWAYS" and a line end when
+    // there is none.
+    void WriteScript(const Scenario& scenario, ScriptOutput& out) const;
 
     // The list operations of the conditions.
     int Count() const { return conditions.Count(); }

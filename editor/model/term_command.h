@@ -25,6 +25,10 @@ public:
     // Same type, text, function, form, values and a copy of the page; the
     // argument texts are filled by the clone's UpdateText.
     std::unique_ptr<Command> Clone() const override;
+    // The statement form chosen by the function's name, else the generic form
+    // of its declaration; a ShowPageEx or AskQuestionEx statement appends its
+    // page to out.pages.
+    void WriteScript(const Scenario& scenario, ScriptOutput& out) const override;
     // Finds zones and map groups again by the texts the arguments showed.
     int Validate(const Scenario& scenario) override;
 
