@@ -14,6 +14,10 @@ if [ ! -d "$work" ]; then
     echo "Made a working copy of the sample game directory: $work"
 fi
 export VANTORRA_DRIVE_C="$work/drive_c"
+# The stand-in game, where the editor's Play and Map editor commands start it.
+if [ -x "$build/gamehost/sim/korun.exe" ] && [ ! -e "$work/korun.exe" ]; then
+    cp "$build/gamehost/sim/korun.exe" "$work/korun.exe"
+fi
 
 editor="$build/editor/ui/plotwright"
 if [ ! -x "$editor" ]; then
