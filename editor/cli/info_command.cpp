@@ -87,8 +87,8 @@ int Info(const CliContext& context) {
     return 0;
 }
 
-CliCommandRegistrar reg("info", "info    print what the editor reads from the game directory",
-                        Info);
+CliCommandRegistrar
+    reg("info", "info               print what the editor reads from the game directory", Info);
 
 } // namespace
 } // namespace cli

@@ -143,6 +143,23 @@ private:
 ScriptParser::ScriptParser(Scenario& scenario, const PageList& pages, std::string_view text)
     : scenario_(scenario), pages_(pages), text_(text.substr(0, text.find('\0'))) {}
 
+std::vector<DroppedStatement> ScriptParser::Dropped() const {
+    // One pass over the line starts places every statement.
+    std::vector<int> lineStarts = {0};
+    for (size_t i = 0; i < text_.size(); ++i)
+        if (text_[i] == '\n' ||
+            (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
+            lineStarts.push_back(static_cast<int>(i + 1));
+    std::vector<DroppedStatement> placed = dropped_;
+    for (DroppedStatement& statement : placed) {
+        const int offset = statement.where.offset;
+        const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
+        statement.where.line = static_cast<int>(line - lineStarts.begin()) + 1;
+        statement.where.column = offset - *line + 1;
+    }
+    return placed;
+}
+
 int ScriptParser::SkipBlanksAt(int pos) const {
     return pos + SkipBlanks(At(pos));
 }
@@ -558,8 +575,11 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
                           bool asCondition, int statementAt) {
     TermCommand& command = *owned;
     at_ = statementAt;
-    if (!pending.resolvable)
-        return; // an argument names no known object: the statement is dropped
+    if (!pending.resolvable) {
+        // An argument names no known object: the statement is dropped.
+        dropped_.push_back({pending.name, ScriptLocation{statementAt, 0, 0}});
+        return;
+    }
     if (IsPageCall(pending.name))
         AttachPage(command);
     // Only values resolved by name stand in the map groups' numbering: any

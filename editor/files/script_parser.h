@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CommandSeq;
 class ConditionSet;
@@ -31,6 +32,10 @@ class ScriptParser {
 public:
     // The text is cut at its first NUL byte, as a C text is read.
     ScriptParser(Scenario& scenario, const PageList& pages, std::string_view text);
+
+    // The statements left out so far because an argument names no known
+    // object, with their places.
+    std::vector<DroppedStatement> Dropped() const;
 
     // The triggers of the script block text[begin, end), appended to the
     // scenario's triggers.
@@ -87,4 +92,5 @@ private:
     // The script text; Limit puts a NUL at the end of the range in work.
     std::string text_;
     int at_ = 0;
+    std::vector<DroppedStatement> dropped_;
 };

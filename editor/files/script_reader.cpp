@@ -189,6 +189,7 @@ int LoadMission(Scenario& scenario, MissionState& state) {
     scenario.Paths().picture = game + "\\" + folder + name + ".bmp";
 
     state.scriptText.clear();
+    state.dropped.clear();
     if (std::optional<std::string> script = ReadWholeFile(hostFile(folder + name + ".cms"))) {
         ScrambleBuffer(reinterpret_cast<unsigned char*>(script->data()), script->size());
         state.scriptText = std::move(*script);
@@ -216,6 +217,7 @@ int LoadMission(Scenario& scenario, MissionState& state) {
 }
 
 void ParseScript(Scenario& scenario, MissionState& state) {
+    state.dropped.clear();
     if (state.scriptText.empty())
         return;
     scenario.Triggers().Clear();
@@ -239,12 +241,15 @@ void ParseScript(Scenario& scenario, MissionState& state) {
     try {
         parser.ParseTriggers(static_cast<int>(*blockStart), static_cast<int>(blockEnd));
     } catch (const ScriptError&) {
+        state.dropped = parser.Dropped();
         throw;
     } catch (const EditorError& error) {
+        state.dropped = parser.Dropped();
         // A failure inside the model (a ninth argument, an unterminated
         // quote ...) is placed where the parser stood.
         throw ScriptError(error.what(), LocateInScript(text, parser.Position()));
     }
+    state.dropped = parser.Dropped();
     ReadTriggerNames(names, scenario);
 }
 

@@ -22,18 +22,9 @@ class Scenario;
 // The briefing pages of a mission in page number order.
 using PageList = std::vector<PageRecord>;
 
-// What the reader keeps of a mission besides the scenario itself.
-struct MissionState {
-    // The page list, rebuilt by every LoadMission from the pages file; the
-    // ShowPageEx and AskQuestionEx commands get copies of its pages.
-    PageList pages;
-    // The unscrambled mission script; empty when there is none.
-    std::string scriptText;
-};
-
-// Where a script error was raised: a byte offset into the unscrambled script
-// and the 1-based line and column (in bytes) of that offset. CR LF, a lone
-// CR and a lone LF each end one line.
+// A place in the unscrambled script: a byte offset and the 1-based line and
+// column (in bytes) of that offset. CR LF, a lone CR and a lone LF each end
+// one line.
 struct ScriptLocation {
     int offset = 0;
     int line = 1;
@@ -41,6 +32,24 @@ struct ScriptLocation {
 };
 
 ScriptLocation LocateInScript(std::string_view script, int offset);
+
+// A statement that the reader left out because an argument names no known
+// object (a zone, group or upgrade the map or catalog does not have).
+struct DroppedStatement {
+    std::string name;     // the function name as the script spells it
+    ScriptLocation where; // the statement's place in the unscrambled script
+};
+
+// What the reader keeps of a mission besides the scenario itself.
+struct MissionState {
+    // The page list, rebuilt by every LoadMission from the pages file; the
+    // ShowPageEx and AskQuestionEx commands get copies of its pages.
+    PageList pages;
+    // The unscrambled mission script; empty when there is none.
+    std::string scriptText;
+    // The statements the last ParseScript left out, in script order.
+    std::vector<DroppedStatement> dropped;
+};
 
 class ScriptError : public EditorError {
 public:

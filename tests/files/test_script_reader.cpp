@@ -404,6 +404,20 @@ TEST_F(ScriptReaderTest, StatementsNamingUnknownObjectsAreDropped) {
     EXPECT_EQ(Name(Call(trigger.actions, 1)), "InitialUpgradeEx");
     EXPECT_EQ(Call(trigger.actions, 1).value[0], 3);
     EXPECT_EQ(Name(Call(trigger.actions, 2)), "SetSwitch");
+    // Each left-out statement with its place ("#SCRIPT" is line 1 here).
+    std::vector<std::string> dropped;
+    for (const DroppedStatement& statement : state.dropped)
+        dropped.push_back(statement.name + "@" + std::to_string(statement.where.line) + ":" +
+                          std::to_string(statement.where.column));
+    const int scriptLine =
+        LocateInScript(state.scriptText, static_cast<int>(state.scriptText.find("#SCRIPT"))).line;
+    auto at = [&](const char* name, int line, int column) {
+        return std::string(name) + "@" + std::to_string(scriptLine + line - 1) + ":" +
+               std::to_string(column);
+    };
+    EXPECT_EQ(dropped, (std::vector<std::string>{
+                           at("GroupInZone", 2, 12), at("SendGroup", 4, 2), at("SendGroup", 6, 2),
+                           at("InitialUpgradeEx", 8, 2), at("CreateObject0", 9, 2)}));
 }
 
 TEST_F(ScriptReaderTest, PagesGoToTheirStatements) {
@@ -453,7 +467,9 @@ struct ErrorCase {
     int column;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScriptErrorTest : public ScriptReaderTest, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -481,7 +497,8 @@ const ErrorCase kErrorCases[] = {
      "SetSwitch : script command is not recognized.", 4, 2},
     {"IF without open bracket", kAlwaysHead + "\tIF IsSwitchOn( 1 )\n\tSetSwitch( 1,1 ) \n",
      "Script parsing error - incorrect IF, no open bracket.", 4, 2},
-    {"IF without closing bracket", kAlwaysHead + "\tIF IsSwitchOn( 1 )\n\t[\n\t\tSetSwitch( 1,1 ) \n",
+    {"IF without closing bracket",
+     kAlwaysHead + "\tIF IsSwitchOn( 1 )\n\t[\n\t\tSetSwitch( 1,1 ) \n",
      "Script parsing error - incorrect IF, no enclosing bracket.", 5, 2},
     {"ELSE without open bracket",
      kAlwaysHead + "\tIF IsSwitchOn( 1 )\n\t[\n\t\tSetSwitch( 1,1 ) \n\t]\n\tELSE\n"
@@ -727,11 +744,13 @@ TEST_F(MissionOnDiskTest, WithoutScriptTheMissionHasNoTriggers) {
 
 TEST_F(MissionOnDiskTest, AMapThatCannotBeReadChangesNothing) {
     ASSERT_TRUE(OpenMission(*scenario, "Maps\\Bay.m3d", true, state));
+    const std::string mapDirectory = scenario->MapDirectory();
     WriteFile(game / "Maps" / "Broken.m3d", "4DMPxxxxxxxxZON1\xff\xff\xff\x7f");
     for (const char* map : {"Maps\\Missing.m3d", "Maps\\Broken.m3d"}) {
         SCOPED_TRACE(map);
         EXPECT_FALSE(OpenMission(*scenario, map, false, state));
         EXPECT_EQ(scenario->MissionName(), "Bay");
+        EXPECT_EQ(scenario->MapDirectory(), mapDirectory);
         EXPECT_EQ(scenario->Zones().Count(), 3);
         EXPECT_EQ(scenario->MapGroups()[0], "Guards");
     }

@@ -1,0 +1,62 @@
+#include "editor/cli/open_mission.h"
+
+#include "editor/files/map_scenario.h"
+#include "editor/model/check.h"
+#include "editor/model/string_table.h"
+#include "editor/model/text_file.h"
+#include "platform/cp1251.h"
+#include "platform/host_path.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The map argument as LoadMap takes it: an existing host file becomes a path
+// relative to the game directory when it lies inside it, else its full game
+// path; anything else is taken as a game path already.
+std::string MapGamePathOf(const std::string& argument, const fs::path& gameFolder) {
+    const fs::path host(argument); // host file names are UTF-8
+    std::error_code ec;
+    if (!fs::is_regular_file(host, ec))
+        return platform::Utf8ToCp1251(argument);
+    const fs::path file = fs::weakly_canonical(fs::absolute(host), ec);
+    const fs::path game = fs::weakly_canonical(fs::absolute(gameFolder), ec);
+    const fs::path relative = file.lexically_relative(game);
+    if (!relative.empty() && *relative.begin() != "..")
+        return platform::GamePathFromHost(relative);
+    return platform::GamePathFromHost(file);
+}
+
+} // namespace
+
+fs::path GameFolder(const CliContext& context) {
+    return context.gameDirectory.empty() ? fs::current_path() : fs::path(context.gameDirectory);
+}
+
+OpenedMission::OpenedMission(const CliContext& context, const std::string& mapArgument)
+    : argument_(mapArgument) {
+    const fs::path folder = GameFolder(context);
+    StringTable::Load(platform::GamePathFromHost(fs::absolute(folder)));
+    scenario_ = std::make_unique<Scenario>(folder);
+    mapPath_ = MapGamePathOf(mapArgument, folder);
+    missionName_ = SplitMapPath(mapPath_).baseName;
+}
+
+std::string OpenedMission::ScriptGamePath() const {
+    return MissionScriptPath(missionName_);
+}
+
+void OpenedMission::Open() {
+    const std::string addFile = "UserMissions\\" + missionName_ + ".add";
+    std::error_code ec;
+    const bool hasMission =
+        fs::is_regular_file(GameFilePath(scenario_->GameDirectory(), addFile), ec);
+    // LoadMap shows its own warning when the map cannot be read.
+    Check(OpenMission(*scenario_, mapPath_, false, state_),
+          "Cannot read the map " + platform::Utf8ToCp1251(argument_) + ".");
+    Check(hasMission, "There is no mission for the map " + platform::Utf8ToCp1251(argument_) +
+                          ": " + addFile + " is missing.");
+}
+
+} // namespace cli
