@@ -19,15 +19,15 @@ class CoolButton;
 
 // The window class a template control is made as.
 enum class TemplateClass {
-    Button,          // CoolButton
-    Edit,            // single-line CoolEdit
-    MultiLineEdit,   // multi-line CoolEdit
-    ReadOnlyText,    // multi-line CoolEdit that the user cannot change
-    ListBox,         // CoolListBox
-    Tree,            // CoolTreeCtrl
-    CommandView,     // CoolSmartCtrl
-    Caption,         // CoolCaption
-    Separator,       // CoolSeparator
+    Button,        // CoolButton
+    Edit,          // single-line CoolEdit
+    MultiLineEdit, // multi-line CoolEdit
+    ReadOnlyText,  // multi-line CoolEdit that the user cannot change
+    ListBox,       // CoolListBox
+    Tree,          // CoolTreeCtrl
+    CommandView,   // CoolSmartCtrl
+    Caption,       // CoolCaption
+    Separator,     // CoolSeparator
 };
 
 struct TemplateControl {
@@ -44,8 +44,17 @@ struct DialogTemplate {
     std::span<const TemplateControl> controls;
 };
 
-// The template with that id, or nullptr.
+// The template with that id, or nullptr: the templates of this file's table,
+// then those registered by other dialogs.
 const DialogTemplate* FindDialogTemplate(int id);
+
+// Adds the template of a dialog defined elsewhere, with a static object in
+// that dialog's source file:
+//   const DialogTemplateRegistrar reg{{139, "Edit page", {300, 200}, kControls}};
+// The template and its controls must live as long as the program.
+struct DialogTemplateRegistrar {
+    explicit DialogTemplateRegistrar(const DialogTemplate& dialogTemplate);
+};
 // The template with that id; fails with "Dialog template N is missing." when
 // the program has none.
 const DialogTemplate& GetDialogTemplate(int id);
@@ -73,3 +82,16 @@ private:
 // them (CoolButton::TemplateText); the dialogs set their visible captions when
 // they are shown. No button is a default button.
 TemplateControls BuildTemplateControls(QWidget& dialog, const DialogTemplate& dialogTemplate);
+
+// Template ids.
+inline constexpr int kTemplateAbout = 100;
+inline constexpr int kTemplateMainWindow = 102;
+inline constexpr int kTemplateComNew = 131;
+inline constexpr int kTemplateEnterString = 142;
+inline constexpr int kTemplateMissionSelect = 146;
+inline constexpr int kTemplateSaveInfo = 156;
+inline constexpr int kTemplateComEdit = 163;
+
+// Control ids shared by the templates.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;

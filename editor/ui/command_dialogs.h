@@ -1,0 +1,49 @@
+#pragma once
+// The command dialogs: CComNew chooses a function and fills its arguments,
+// CComEdit changes the arguments of an existing command. In both a click on an
+// argument place of the command display asks the editor to edit that argument
+// (slots 1 and 30); OK is enabled only while every place is filled.
+
+#include "editor/ui/template_dialog.h"
+
+class CoolSmartCtrl;
+class CoolTreeCtrl;
+
+class CComNew : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit CComNew(ControlTable& table, QWidget* parent = nullptr);
+    ~CComNew() override;
+
+    CoolTreeCtrl* FunctionTree() const { return tree_; }
+    CoolSmartCtrl* Preview() const { return preview_; }
+    // OK enabled exactly when every argument place of the shown command is filled.
+    void UpdateOk();
+
+protected:
+    void OnShown() override;
+    QPoint PlacementOffset() const override { return {0, 25}; }
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void FunctionChosen();
+
+    CoolTreeCtrl* tree_;
+    CoolSmartCtrl* preview_;
+};
+
+class CComEdit : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit CComEdit(ControlTable& table, QWidget* parent = nullptr);
+    ~CComEdit() override;
+
+    CoolSmartCtrl* CommandText() const { return text_; }
+
+protected:
+    void OnShown() override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    CoolSmartCtrl* text_;
+};

@@ -1,0 +1,47 @@
+#include "editor/ui/enter_string.h"
+
+#include "editor/skin/control_table.h"
+#include "editor/skin/cool_edit.h"
+#include "editor/skin/skin_resources.h"
+#include "editor/ui/control_slots.h"
+#include "editor/ui/scen_editor.h"
+
+#include <QKeyEvent>
+
+CEnterString::CEnterString(ControlTable& table, QWidget* parent)
+    : TemplateDialog(kTemplateEnterString, table, parent), edit_(Widgets().As<CoolEdit>(1047)) {
+    edit_->setFont(Gdi().itemFont);
+    // A name is one line: Enter in the field confirms, as in a dialog.
+    edit_->Editor()->installEventFilter(this);
+    table.Set(kSlotEnterStringDialog, this);
+    table.Set(kSlotEnterStringEdit, edit_);
+}
+
+CEnterString::~CEnterString() {
+    Table().Forget(this);
+    Table().Forget(edit_);
+}
+
+bool CEnterString::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_->Editor() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return TemplateDialog::eventFilter(watched, event);
+}
+
+void CEnterString::OnOk() {
+    std::string text = edit_->WindowText();
+    if (text.size() > kMaxText)
+        text.resize(kMaxText);
+    MarkAccepted();
+    ScenEditor* editor = Editor();
+    const int valid = editor ? editor->OnControlEvent(kSlotEnterStringEdit, {0, text}).value : 1;
+    if (valid == 0)
+        return; // the dialog stays open; the editor says nothing
+    edit_->SetText(text);
+    EndDialog(kIdOk);
+}

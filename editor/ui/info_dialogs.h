@@ -1,0 +1,41 @@
+#pragma once
+// CSaveInfo reports the files a save wrote; CAboutDlg shows the editor's
+// title, version and copyright. Neither changes the editor's flags.
+
+#include "editor/ui/template_dialog.h"
+
+#include <string>
+
+struct MissionPaths;
+class CoolEdit;
+
+class CSaveInfo : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit CSaveInfo(ControlTable& table, QWidget* parent = nullptr);
+
+    // The report: "txtSaved", the seven file paths of a save and "txtDistribute".
+    static std::string ReportText(const MissionPaths& paths);
+
+    CoolEdit* Report() const { return edit_; }
+
+protected:
+    void PrepareRun() override;
+    bool KeepsAcceptedFlag() const override { return false; }
+
+private:
+    CoolEdit* edit_;
+};
+
+class CAboutDlg : public TemplateDialog {
+    Q_OBJECT
+public:
+    // The editor's version text.
+    static constexpr const char* kVersion = "1.01";
+
+    explicit CAboutDlg(ControlTable& table, QWidget* parent = nullptr);
+
+protected:
+    void PrepareRun() override;
+    bool KeepsAcceptedFlag() const override { return false; }
+};

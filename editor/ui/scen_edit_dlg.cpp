@@ -1,0 +1,818 @@
+#include "editor/ui/scen_edit_dlg.h"
+
+#include "editor/files/map_scenario.h"
+#include "editor/files/mission_export.h"
+#include "editor/files/scenario_dump.h"
+#include "editor/files/script_reader.h"
+#include "editor/files/text_export.h"
+#include "editor/model/editor_trees.h"
+#include "editor/model/string_table.h"
+#include "editor/skin/cool_button.h"
+#include "editor/skin/cool_tree_ctrl.h"
+#include "editor/skin/skin_bitmaps.h"
+#include "editor/skin/skin_resources.h"
+#include "editor/ui/command_dialogs.h"
+#include "editor/ui/command_ids.h"
+#include "editor/ui/control_slots.h"
+#include "editor/ui/enter_string.h"
+#include "editor/ui/file_dialogs.h"
+#include "editor/ui/info_dialogs.h"
+#include "editor/ui/mission_select.h"
+#include "editor/ui/scen_editor.h"
+#include "editor/ui/ui_support.h"
+#include "platform/host_path.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// Menu resource 102. A null text is a separator; a null menu title ends the
+// items of the menu before it.
+struct MenuItem {
+    const char* text; // UTF-8
+    int command;
+};
+struct MenuDefinition {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+const std::vector<MenuDefinition>& MenuResource() {
+    static const std::vector<MenuDefinition> menus = {
+        {"&Datei",
+         {{"Neu...\tCtrl+N", kCmdNew},
+          {"Offnen...\tCtrl+O", kCmdOpen},
+          {"Schlie\xC3\x9F"
+           "en",
+           kCmdClose},
+          {nullptr, 0},
+          {"Speichern\tCtrl+S", kCmdSave},
+          {nullptr, 0},
+          {"Beenden", kCmdExit}}},
+        {"&Editieren",
+         {{"Ausschneiden\tCtrl+X", kCmdCut},
+          {"Kopieren\tCtrl+C", kCmdCopy},
+          {"Einfugen\tCtrl+V", kCmdPaste},
+          {"Loschen\tDel", kCmdDelete},
+          {nullptr, 0},
+          {"Einstellen\tDoppelklick", kCmdModify},
+          {nullptr, 0},
+          {"Nach oben\tCtrl+Oben", kCmdMoveUp},
+          {"Nach unten\tCtrl+Unten", kCmdMoveDown}}},
+        {"&Scenario",
+         {{"Die Mission spielen...", kCmdPlay},
+          {"Gehe zum Karten-Editor...", kCmdMapEditor},
+          {nullptr, 0},
+          {"Eigenschaften...\tCtrl+P", kCmdProperties}}},
+        // The fourth menu stands at the right end of the menu bar.
+        {"&Hilfe", {{"Uber...", kCmdAbout}}},
+    };
+    return menus;
+}
+
+// The command each button gives. Duplicate has no menu item or key.
+constexpr int kCmdDuplicate = kIdDuplicate;
+const std::map<int, int>& ButtonCommands() {
+    static const std::map<int, int> commands = {
+        {kIdAddCondition, kCmdAddCondition},
+        {kIdAddTrigger, kCmdAddTrigger},
+        {kIdAddAction, kCmdAddAction},
+        {kIdDuplicate, kCmdDuplicate},
+        {kIdMoveUp, kCmdMoveUp},
+        {kIdModify, kCmdModify},
+        {kIdMoveDown, kCmdMoveDown},
+        {kIdDelete, kCmdDelete},
+    };
+    return commands;
+}
+
+// The captions the buttons get when the window is shown.
+const std::map<int, const char*>& ButtonCaptionKeys() {
+    static const std::map<int, const char*> keys = {
+        {kIdAddCondition, "txtAddCondition"},
+        {kIdAddTrigger, "txtNewTrigg"},
+        {kIdAddAction, "txtAddAction"},
+        {kIdDuplicate, "txtDuplicate"},
+        {kIdMoveUp, "txtUp"},
+        {kIdModify, "txtModify"},
+        {kIdMoveDown, "txtDown"},
+        {kIdDelete, "txtDel"},
+    };
+    return keys;
+}
+
+bool IsNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QIcon PlotwrightIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter dc(&pixmap);
+        dc.setRenderHint(QPainter::Antialiasing);
+        const qreal edge = size / 16.0;
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(edge / 2, edge / 2, size - edge, size - edge), size / 6.0,
+                             size / 6.0);
+        dc.fillPath(plate, QColor(67, 43, 19));
+        dc.setPen(QPen(QColor(233, 196, 151), edge));
+        dc.drawPath(plate);
+        QFont font("Times New Roman");
+        font.setPixelSize(size * 3 / 4);
+        font.setBold(true);
+        dc.setFont(font);
+        dc.setPen(QColor(253, 222, 175));
+        dc.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("P"));
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+const std::vector<Accelerator>& CScenEditDlg::Accelerators() {
+    static const std::vector<Accelerator> table = {
+        {Qt::Key_C, Qt::ControlModifier, kCmdCopy},
+        {Qt::Key_D, Qt::ControlModifier, kCmdDeleteMission},
+        {Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier, kCmdSaveDump},
+        {Qt::Key_F, Qt::ControlModifier, kCmdExportText},
+        {Qt::Key_N, Qt::ControlModifier, kCmdNew},
+        {Qt::Key_O, Qt::ControlModifier, kCmdOpen},
+        {Qt::Key_P, Qt::ControlModifier, kCmdProperties},
+        {Qt::Key_S, Qt::ControlModifier, kCmdSave},
+        {Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier, kCmdLoadDump},
+        {Qt::Key_V, Qt::ControlModifier, kCmdPaste},
+        {Qt::Key_Delete, Qt::NoModifier, kCmdDelete},
+        {Qt::Key_Down, Qt::ControlModifier, kCmdMoveDown},
+        {Qt::Key_F4, Qt::NoModifier, kCmdMapEditor},
+        {Qt::Key_F9, Qt::NoModifier, kCmdPlay},
+        {Qt::Key_Insert, Qt::NoModifier, kCmdAddTrigger},
+        {Qt::Key_Insert, Qt::ControlModifier, kCmdAddAction},
+        {Qt::Key_Insert, Qt::ShiftModifier, kCmdAddCondition},
+        {Qt::Key_Left, Qt::ControlModifier, kCmdModifyLeft},
+        {Qt::Key_Return, Qt::NoModifier, kCmdModify},
+        {Qt::Key_Enter, Qt::NoModifier, kCmdModify},
+        {Qt::Key_Right, Qt::ControlModifier, kCmdModifyRight},
+        {Qt::Key_Up, Qt::ControlModifier, kCmdMoveUp},
+        {Qt::Key_X, Qt::ControlModifier, kCmdCut},
+    };
+    return table;
+}
+
+int CScenEditDlg::FindAccelerator(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers relevant =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    for (const Accelerator& entry : Accelerators())
+        if (entry.key == key && entry.modifiers == relevant)
+            return entry.command;
+    return 0;
+}
+
+CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
+    : CoolDialog(kTemplateMainWindow, parent), table_(table) {
+    // An application window with its own caption, system menu and minimise and
+    // maximise boxes; it paints its whole client area itself.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_NoSystemBackground, true);
+    const DialogTemplate& dialogTemplate = GetDialogTemplate(kTemplateMainWindow);
+    SetCaption(dialogTemplate.caption);
+
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    BuildMenu();
+    const int menuHeight = menuBar_->sizeHint().height();
+
+    widgets_ = BuildTemplateControls(*this, dialogTemplate);
+    for (const auto& [id, widget] : widgets_.All())
+        widget->move(widget->x(), widget->y() + menuHeight);
+    resize(width(), height() + menuHeight);
+    menuBar_->setGeometry(0, 0, width(), menuHeight);
+
+    for (const auto& [id, command] : ButtonCommands()) {
+        CoolButton* button = widgets_.As<CoolButton>(id);
+        buttons_[id] = button;
+        connect(button, &CoolButton::clicked, this, [this, cmd = command] { RunCommand(cmd); });
+    }
+    tree_ = widgets_.As<CoolTreeCtrl>(kIdScenarioTree);
+    table_.Set(kSlotScenarioTree, tree_);
+    connect(tree_, &CoolTreeCtrl::SelectionChanged, this, [this] {
+        ++busy_;
+        RunGuarded([this] {
+            if (editor_)
+                editor_->UpdateSelection();
+        });
+        --busy_;
+        UpdateControls();
+        ScheduleRefresh();
+    });
+    connect(tree_, &CoolTreeCtrl::ItemDoubleClicked, this, [this] { RunCommand(kCmdModify); });
+
+    comEdit_ = std::make_unique<CComEdit>(table_, this);
+    comNew_ = std::make_unique<CComNew>(table_, this);
+    enterString_ = std::make_unique<CEnterString>(table_, this);
+    missionSelect_ = std::make_unique<CMissionSelect>(table_, this);
+    saveInfo_ = std::make_unique<CSaveInfo>(table_, this);
+    about_ = std::make_unique<CAboutDlg>(table_, this);
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    Activated(true);
+            });
+    SetModalsClosedHandler([this] { ScheduleRefresh(); });
+    LayoutControls();
+}
+
+CScenEditDlg::~CScenEditDlg() {
+    SetModalsClosedHandler({});
+    qApp->removeEventFilter(this);
+    // The editor goes first: it points into the control table.
+    editor_.reset();
+    table_.Forget(tree_);
+}
+
+void CScenEditDlg::BuildMenu() {
+    const auto& menus = MenuResource();
+    for (size_t m = 0; m < menus.size(); ++m) {
+        QMenuBar* bar = menuBar_;
+        if (m + 1 == menus.size()) {
+            // Right-aligned: a menu bar of its own in the corner.
+            bar = new QMenuBar(menuBar_);
+            bar->setNativeMenuBar(false);
+            menuBar_->setCornerWidget(bar, Qt::TopRightCorner);
+        }
+        QMenu* menu = bar->addMenu(QString::fromUtf8(menus[m].title));
+        for (const MenuItem& item : menus[m].items) {
+            if (!item.text) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setData(item.command);
+            actions_[item.command] = action;
+            connect(action, &QAction::triggered, this,
+                    [this, cmd = item.command] { RunCommand(cmd); });
+        }
+    }
+}
+
+void CScenEditDlg::SetCaption(const std::string& caption) {
+    text_ = caption;
+    setWindowTitle(ToQt(caption));
+}
+
+CoolButton* CScenEditDlg::Button(int id) const {
+    const auto found = buttons_.find(id);
+    return found == buttons_.end() ? nullptr : found->second;
+}
+
+QAction* CScenEditDlg::MenuAction(int command) const {
+    const auto found = actions_.find(command);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+bool CScenEditDlg::CommandEnabled(int command) const {
+    if (QAction* action = MenuAction(command))
+        return action->isEnabled();
+    for (const auto& [id, buttonCommand] : ButtonCommands())
+        if (buttonCommand == command)
+            return Button(id)->isEnabled();
+    return true;
+}
+
+std::filesystem::path CScenEditDlg::GameFolder() const {
+    return editor_ ? platform::HostPath(editor_->GameDirectory()) : std::filesystem::current_path();
+}
+
+// --- start-up
+
+void CScenEditDlg::Initialise() {
+    CreateSharedGdi();
+    icon_ = PlotwrightIcon();
+    setWindowIcon(icon_);
+    StringTable::Load();
+    editor_ = std::make_unique<ScenEditor>(table_);
+    editor_->RefreshTree();
+    ReadBriefingPictures();
+    initialised_ = true;
+}
+
+void CScenEditDlg::showEvent(QShowEvent* event) {
+    // The main window keeps its rectangular shape: no window region.
+    QDialog::showEvent(event);
+    if (firstShown_)
+        return;
+    firstShown_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    setFont(Gdi().captionFont);
+    menuBar_->setFont(QApplication::font(menuBar_));
+    tree_->setFocus();
+    for (const auto& [id, key] : ButtonCaptionKeys())
+        buttons_[id]->setText(ToQt(Txt(key)));
+    UpdateControls();
+    SetMainWindowHandle(this);
+}
+
+// --- commands
+
+void CScenEditDlg::RunCommand(int command) {
+    ++busy_;
+    if (command != kCmdExit)
+        quietActivation_ = false;
+    RunGuarded([this, command] { Execute(command); });
+    --busy_;
+    if (editor_ && !isHidden())
+        UpdateControls();
+    ScheduleRefresh();
+}
+
+void CScenEditDlg::Execute(int command) {
+    if (!editor_)
+        return;
+    ScenEditor& editor = *editor_;
+    switch (command) {
+    case kCmdNew:
+        NewScenario();
+        break;
+    case kCmdOpen:
+        OpenMission();
+        break;
+    case kCmdClose:
+        CloseScenario();
+        break;
+    case kCmdSave:
+        if (editor.IsLoaded())
+            SaveSequence(false);
+        break;
+    case kCmdExit:
+        Exit();
+        break;
+    case kCmdCut:
+        editor.CopyItem();
+        editor.DeleteItem();
+        break;
+    case kCmdCopy:
+        editor.CopyItem();
+        break;
+    case kCmdPaste:
+        editor.PasteItem();
+        break;
+    case kCmdDelete:
+        editor.DeleteItem();
+        break;
+    case kCmdModify:
+    case kCmdModifyLeft:
+    case kCmdModifyRight:
+        editor.Modify();
+        break;
+    case kCmdDuplicate:
+        editor.CopyItem();
+        editor.PasteItem();
+        break;
+    case kCmdMoveUp:
+        editor.MoveItemUp();
+        break;
+    case kCmdMoveDown:
+        editor.MoveItemDown();
+        break;
+    case kCmdAddTrigger:
+        if (editor.IsLoaded())
+            editor.AddTrigger();
+        break;
+    case kCmdAddCondition:
+        if (editor.IsLoaded())
+            editor.AddCondition();
+        break;
+    case kCmdAddAction:
+        if (editor.IsLoaded())
+            editor.AddAction();
+        break;
+    case kCmdProperties:
+        if (editor.IsLoaded()) {
+            EditProperties();
+            SetCaption(kScenarioCaption);
+        }
+        break;
+    case kCmdPlay:
+        PlayMission();
+        break;
+    case kCmdMapEditor:
+        GoToMapEditor();
+        break;
+    case kCmdAbout:
+        about_->RunModal(about_->Text());
+        break;
+    case kCmdDeleteMission:
+        DeleteSavedMission();
+        break;
+    case kCmdExportText:
+        ExportText();
+        break;
+    case kCmdSaveDump:
+        SaveScenarioDump();
+        break;
+    case kCmdLoadDump:
+        LoadScenarioDump();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CScenEditDlg::AskToSave(bool withCancel, bool closing) {
+    if (!editor_->IsLoaded() || !editor_->IsModified())
+        return true;
+    const platform::BoxResult answer =
+        AskPlotwright(Txt("txtSaveScenario"),
+                      withCancel ? platform::BoxButtons::YesNoCancel : platform::BoxButtons::YesNo);
+    if (answer == platform::BoxResult::Cancel)
+        return false;
+    if (answer == platform::BoxResult::Yes)
+        return SaveSequence(closing);
+    return true;
+}
+
+bool CScenEditDlg::SaveSequence(bool closing) {
+    try {
+        ExportMission(*editor_);
+        // What is on disk is now what the editor holds.
+        editor_->SetModified(false);
+        WriteMissionPicture();
+        if (closing)
+            ClearPropertiesPicture();
+    } catch (const std::exception& error) {
+        // What is on disk is no longer what the editor holds.
+        editor_->SetModified(true);
+        ShowEditorError(error.what());
+        return false;
+    }
+    saveInfo_->RunModal(Txt("txtScenarioSaved"));
+    return true;
+}
+
+void CScenEditDlg::NewScenario() {
+    if (!AskToSave(false, false))
+        return;
+    FileDialogRequest request{FileDialogMode::Open, "m3d", kMapFilter, GameFolder()};
+    const std::optional<std::filesystem::path> chosen = RunFileDialog(this, request);
+    if (!chosen)
+        return;
+    const std::string mapPath = platform::GamePathFromHost(*chosen);
+    if (MissionExists(*editor_, mapPath) &&
+        AskPlotwright(Txt("txtOverwriteMap"), platform::BoxButtons::YesNo) !=
+            platform::BoxResult::Yes)
+        return;
+    editor_->ResetSelection();
+    if (!LoadMap(*editor_, mapPath))
+        return;
+    editor_->SetTitle(editor_->MissionName());
+    editor_->SetLoaded(true);
+    FillUpgradeTree();
+    editor_->ResetObjects();
+    SetCaption(kScenarioCaption);
+    editor_->RefreshTree();
+    UpdateControls();
+    ClearPropertiesPicture();
+}
+
+void CScenEditDlg::OpenMission() {
+    if (missionSelect_->RunModal(Txt("txtSelMission")) != kIdOk)
+        return;
+    const std::string mapPath = missionSelect_->ChosenMission();
+    editor_->ResetSelection();
+    editor_->SetTitle(editor_->MissionName());
+    editor_->SetLoaded(true);
+    FillUpgradeTree();
+    editor_->ResetObjects();
+    bool opened = false;
+    try {
+        opened = ::OpenMission(*editor_, mapPath, false, missionState_);
+    } catch (...) {
+        ForgetAfterFailedOpen();
+        throw;
+    }
+    if (!opened) {
+        ForgetAfterFailedOpen();
+        return;
+    }
+    editor_->SetLoaded(true);
+    editor_->SetModified(false);
+    FillUpgradeTree();
+    editor_->ResetSelection(TriggerList);
+    SetCaption(kScenarioCaption);
+    // Every trigger of the opened mission shows collapsed.
+    tree_->SetSelectionPath(SelectionPath());
+    tree_->View().DeleteAll();
+    editor_->RefreshTree();
+    UpdateControls();
+}
+
+void CScenEditDlg::ForgetAfterFailedOpen() {
+    // As after Close: no half-read mission stays loaded.
+    editor_->ResetObjects();
+    editor_->SetLoaded(false);
+    editor_->SetModified(false);
+    tree_->SetSelectionPath(SelectionPath());
+    editor_->RefreshTree();
+}
+
+void CScenEditDlg::CloseScenario() {
+    if (!AskToSave(true, true))
+        return;
+    editor_->ResetObjects();
+    editor_->RefreshTree();
+    editor_->SetLoaded(false);
+}
+
+void CScenEditDlg::Exit() {
+    if (!AskToSave(true, false))
+        return;
+    closing_ = true;
+    done(kIdOk);
+}
+
+void CScenEditDlg::DeleteSavedMission() {
+    if (missionSelect_->RunModal(missionSelect_->Text()) != kIdOk)
+        return;
+    if (AskPlotwright(Txt("txtDelScenario"), platform::BoxButtons::YesNo) !=
+        platform::BoxResult::Yes)
+        return;
+    DeleteMission(*editor_, missionSelect_->ChosenMission());
+    SetCaption(kScenarioCaption);
+    editor_->RefreshTree();
+}
+
+void CScenEditDlg::ExportText() {
+    const std::optional<std::filesystem::path> chosen = RunFileDialog(this, kTextFileDialog);
+    if (!chosen)
+        return;
+    editor_->UpdateTexts();
+    WriteTextExport(*editor_, *chosen); // a file that cannot be made is not reported
+}
+
+void CScenEditDlg::SaveScenarioDump() {
+    const std::optional<std::filesystem::path> chosen = RunFileDialog(this, kDumpSaveDialog);
+    if (!chosen)
+        return;
+    if (SaveDump(*editor_, *chosen) != kDumpDone)
+        WarnPlotwright("Cannot write the scenario dump " + platform::GamePathFromHost(*chosen) +
+                       ".");
+}
+
+void CScenEditDlg::LoadScenarioDump() {
+    const std::optional<std::filesystem::path> chosen = RunFileDialog(this, kDumpOpenDialog);
+    if (!chosen)
+        return;
+    if (LoadDump(*editor_, *chosen) != kDumpDone) {
+        WarnPlotwright("Cannot read the scenario dump " + platform::GamePathFromHost(*chosen) +
+                       ".");
+        return;
+    }
+    // The dump renames triggers and objects: show the new names.
+    editor_->UpdateTexts();
+    editor_->RefreshTree();
+}
+
+void CScenEditDlg::FillUpgradeTree() {
+    if (Control* upgrades = table_.Get(kSlotUpgradeTree))
+        upgrades->SetTree(BuildUpgradeChooser(editor_->Upgrades()));
+}
+
+// --- parts that come with the mission properties, the briefing pages and
+// --- the game launcher
+
+void CScenEditDlg::ReadBriefingPictures() {
+    // Not built yet: the page dialog reads its list of briefing pictures here.
+}
+
+void CScenEditDlg::WriteMissionPicture() {
+    // Not built yet: the save writes the mission picture here.
+}
+
+void CScenEditDlg::ClearPropertiesPicture() {
+    // Not built yet: the properties dialog forgets its loaded picture here.
+}
+
+void CScenEditDlg::EditProperties() {
+    // Not built yet: the mission properties dialog runs here.
+}
+
+void CScenEditDlg::PlayMission() {
+    // Not built yet: the game launcher saves the mission and starts the game on it.
+}
+
+void CScenEditDlg::GoToMapEditor() {
+    // Not built yet: the game launcher starts the game's map editor.
+}
+
+// --- enabled states
+
+void CScenEditDlg::UpdateControls() {
+    if (!editor_)
+        return;
+    const ScenEditor& editor = *editor_;
+    const auto enable = [this](int command, bool on) {
+        if (QAction* action = MenuAction(command))
+            action->setEnabled(on);
+    };
+    const auto enableButton = [this](int id, bool on) {
+        if (CoolButton* button = Button(id))
+            button->setEnabled(on);
+    };
+    const bool loaded = editor.IsLoaded();
+    for (const int command : {kCmdClose, kCmdSave, kCmdPlay, kCmdProperties, kCmdExportText})
+        enable(command, loaded);
+    enableButton(kIdAddTrigger, loaded);
+
+    const bool up = editor.CanMoveUp();
+    enable(kCmdMoveUp, up);
+    enableButton(kIdMoveUp, up);
+    const bool down = editor.CanMoveDown();
+    enable(kCmdMoveDown, down);
+    enableButton(kIdMoveDown, down);
+
+    const bool editable = editor.HasEditableItem();
+    for (const int command : {kCmdModify, kCmdCut, kCmdCopy, kCmdDelete})
+        enable(command, editable);
+    for (const int id : {kIdDuplicate, kIdModify, kIdDelete})
+        enableButton(id, editable);
+
+    enable(kCmdPaste, editor.HasCurrentList());
+
+    const bool trigger = editor.SelectedTriggerIndex() != -1 && editor.Triggers().Count() > 0;
+    enable(kCmdAddCondition, trigger);
+    enable(kCmdAddAction, trigger);
+    enableButton(kIdAddCondition, trigger);
+    enableButton(kIdAddAction, trigger);
+}
+
+// --- activation
+
+void CScenEditDlg::Activated(bool application) {
+    if (!application && quietActivation_)
+        return;
+    refreshPending_ = true;
+    validatePending_ = validatePending_ || application;
+    if (CanRefreshNow())
+        RunPendingRefresh();
+}
+
+bool CScenEditDlg::CanRefreshNow() const {
+    return initialised_ && editor_ && busy_ == 0 && OpenModalCount() == 0 && !closing_;
+}
+
+void CScenEditDlg::ScheduleRefresh() {
+    if (refreshPending_ && busy_ == 0)
+        QTimer::singleShot(0, this, [this] { RunPendingRefresh(); });
+}
+
+void CScenEditDlg::RunPendingRefresh() {
+    if (!refreshPending_ || !CanRefreshNow())
+        return;
+    const bool validate = validatePending_;
+    refreshPending_ = false;
+    validatePending_ = false;
+    ++busy_;
+    RunGuarded([this, validate] {
+        ScenEditor& editor = *editor_;
+        if (editor.IsLoaded()) {
+            // The counts the commands' values are numbered by, taken right
+            // before the map is read again.
+            editor.RecordGroupCounts();
+            if (!LoadMap(editor))
+                quietActivation_ = true;
+            else if (validate)
+                editor.ValidateTriggers();
+        }
+        for (Template& function : editor.Functions())
+            function.MarkSlotsFilled();
+        editor.RefreshTree();
+    });
+    --busy_;
+    UpdateControls();
+}
+
+// --- window events
+
+bool CScenEditDlg::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        Activated(false);
+    return CoolDialog::event(event);
+}
+
+bool CScenEditDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // The menu bar's own keyboard mode keeps its keys.
+        if (widget->window() == this && widget != menuBar_ && !menuBar_->isAncestorOf(widget))
+            return HandleKeyPress(*static_cast<QKeyEvent*>(event));
+    }
+    return CoolDialog::eventFilter(watched, event);
+}
+
+bool CScenEditDlg::HandleKeyPress(QKeyEvent& event) {
+    // Alt combinations belong to the menu bar.
+    if (event.modifiers() & Qt::AltModifier)
+        return false;
+    if (const int command = FindAccelerator(event.key(), event.modifiers())) {
+        // A command whose menu item is greyed is not given by its key either.
+        if (CommandEnabled(command) || !MenuAction(command))
+            RunCommand(command);
+        return true;
+    }
+    return !IsNavigationKey(event.key());
+}
+
+void CScenEditDlg::keyPressEvent(QKeyEvent* event) {
+    // Keys that reach the window itself are ignored (Escape does not close it).
+    event->accept();
+}
+
+void CScenEditDlg::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    // The close box goes through Exit and its question.
+    event->ignore();
+    RunCommand(kCmdExit);
+}
+
+QRect CScenEditDlg::ClientRect() const {
+    const int menuHeight = menuBar_ ? menuBar_->height() : 0;
+    return rect().adjusted(0, menuHeight, 0, 0);
+}
+
+QRect CScenEditDlg::PanelRect() const {
+    return tree_->geometry().adjusted(-32, -56, 30, 32);
+}
+
+void CScenEditDlg::LayoutControls() {
+    if (!tree_)
+        return;
+    if (menuBar_)
+        menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
+    const QRect client = ClientRect();
+    int buttonWidth = 0;
+    for (const auto& [id, button] : buttons_) {
+        button->move(client.left() + 5, button->y());
+        buttonWidth = button->width();
+    }
+    tree_->setGeometry(Ltrb(client.left() + buttonWidth + 38, client.top() + 56,
+                            client.right() + 1 - 32, client.bottom() + 1 - 30));
+    if (tree_->isVisible())
+        tree_->repaint();
+    update();
+}
+
+void CScenEditDlg::resizeEvent(QResizeEvent* event) {
+    CoolDialog::resizeEvent(event);
+    LayoutControls();
+}
+
+void CScenEditDlg::moveEvent(QMoveEvent* event) {
+    CoolDialog::moveEvent(event);
+    LayoutControls();
+}
+
+void CScenEditDlg::paintEvent(QPaintEvent*) {
+    QPainter dc(this);
+    if (isMinimized()) {
+        const QSize size(32, 32);
+        icon_.paint(&dc, QRect(rect().center() - QPoint(16, 16), size));
+        return;
+    }
+    const QRect client = ClientRect();
+    TileBitmap(dc, SkinBitmap(skinbmp::kBackground), client);
+    DrawFrame(dc, PanelRect(), Txt("txtMissionScript"), false);
+}

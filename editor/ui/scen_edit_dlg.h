@@ -1,0 +1,181 @@
+#pragma once
+// CScenEditDlg: the editor's main window. It shows the scenario as a tree and
+// offers every command through its menu (resource 102), its accelerator table
+// (resource 102) and eight buttons; it owns the ScenEditor and one instance of
+// every editing dialog. After each command it brings the enabled state of its
+// menu items and buttons up to date (UpdateControls).
+//
+// Errors: Initialise throws the text of a start-up failure (the application
+// then ends with the error box). Once the window runs, an error raised by a
+// command is shown in the error box and the editor goes on.
+
+#include "editor/files/script_reader.h"
+#include "editor/skin/control_table.h"
+#include "editor/skin/cool_dialog.h"
+#include "editor/ui/dialog_template.h"
+
+#include <QIcon>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QKeyEvent;
+class QMenuBar;
+class CoolButton;
+class CoolTreeCtrl;
+class ScenEditor;
+class CComEdit;
+class CComNew;
+class CEnterString;
+class CMissionSelect;
+class CSaveInfo;
+class CAboutDlg;
+
+// One entry of the accelerator table: a key with its exact modifiers.
+struct Accelerator {
+    int key; // Qt::Key
+    Qt::KeyboardModifiers modifiers;
+    int command;
+};
+
+class CScenEditDlg : public CoolDialog {
+    Q_OBJECT
+public:
+    // The window caption once a scenario has been made, opened or changed.
+    static constexpr const char* kScenarioCaption = "Scenario Editor";
+
+    explicit CScenEditDlg(ControlTable& table = Controls(), QWidget* parent = nullptr);
+    ~CScenEditDlg() override;
+
+    // Start-up: the skin's shared drawing objects, the icon and accelerators,
+    // the string table from "Data\str" of the current directory (the game
+    // directory), the ScenEditor with the scenario's data files, the empty
+    // scenario tree. Throws the message text of a failure.
+    void Initialise();
+
+    // Carries out a command of the menu, the accelerator table or a button.
+    // An error it raises is shown; the editor goes on.
+    void RunCommand(int command);
+    // Enables or greys the menu items and buttons by the editor's state.
+    void UpdateControls();
+
+    // The accelerator of a key press, or 0.
+    static int FindAccelerator(int key, Qt::KeyboardModifiers modifiers);
+    static const std::vector<Accelerator>& Accelerators();
+
+    // The activation refresh: re-reads the map of a loaded scenario, marks
+    // every function's argument places filled and refills the tree; for the
+    // application's activation it also removes the commands that no longer fit
+    // the map. While a modal window is open or a command runs it waits until
+    // they have finished.
+    void Activated(bool application);
+    bool RefreshPending() const { return refreshPending_; }
+
+    // --- parts, for the application and the tests
+    ScenEditor* Editor() const { return editor_.get(); }
+    CoolTreeCtrl* Tree() const { return tree_; }
+    CoolButton* Button(int id) const;
+    QAction* MenuAction(int command) const;
+    QMenuBar* Menu() const { return menuBar_; }
+    CComNew* ComNew() const { return comNew_.get(); }
+    CComEdit* ComEdit() const { return comEdit_.get(); }
+    CEnterString* EnterString() const { return enterString_.get(); }
+    CMissionSelect* MissionSelect() const { return missionSelect_.get(); }
+    CSaveInfo* SaveInfo() const { return saveInfo_.get(); }
+    CAboutDlg* About() const { return about_.get(); }
+    // The area below the menu bar.
+    QRect ClientRect() const;
+    // The framed panel around the tree.
+    QRect PanelRect() const;
+    // Whether the command's menu item, or else its button, is enabled.
+    bool CommandEnabled(int command) const;
+    // The game directory as a host folder.
+    std::filesystem::path GameFolder() const;
+
+    void accept() override {}
+    // Escape does nothing in the main window.
+    void reject() override {}
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildMenu();
+    void LayoutControls();
+    // The keyboard rule: true when the key press is consumed.
+    bool HandleKeyPress(QKeyEvent& event);
+    void Execute(int command);
+    void ScheduleRefresh();
+    void RunPendingRefresh();
+    bool CanRefreshNow() const;
+    void SetCaption(const std::string& caption);
+
+    // Commands.
+    void NewScenario();
+    void OpenMission();
+    void CloseScenario();
+    void Exit();
+    // The save-changes question; false when the command must stop (Cancel,
+    // or a save that failed).
+    bool AskToSave(bool withCancel, bool closing);
+    // Export, picture, report. False (and the scenario modified) when the
+    // export failed; the error has been shown.
+    bool SaveSequence(bool closing);
+    void DeleteSavedMission();
+    void ExportText();
+    void SaveScenarioDump();
+    void LoadScenarioDump();
+    // Scenario loaded: the upgrade chooser of CUpgradesEdit is filled.
+    void FillUpgradeTree();
+    void ForgetAfterFailedOpen();
+
+    // Steps that belong to the mission properties, briefing pages and the
+    // game launcher; they do nothing until those parts are built.
+    void ReadBriefingPictures();
+    void WriteMissionPicture();
+    void ClearPropertiesPicture();
+    void EditProperties();
+    void PlayMission();
+    void GoToMapEditor();
+
+    ControlTable& table_;
+    QMenuBar* menuBar_ = nullptr;
+    TemplateControls widgets_;
+    std::map<int, CoolButton*> buttons_;
+    CoolTreeCtrl* tree_ = nullptr;
+    std::unique_ptr<CComEdit> comEdit_;
+    std::unique_ptr<CComNew> comNew_;
+    std::unique_ptr<CEnterString> enterString_;
+    std::unique_ptr<CMissionSelect> missionSelect_;
+    std::unique_ptr<CSaveInfo> saveInfo_;
+    std::unique_ptr<CAboutDlg> about_;
+    QIcon icon_;
+    std::unique_ptr<ScenEditor> editor_;
+    std::map<int, QAction*> actions_;
+    // The pages of the mission last opened.
+    MissionState missionState_;
+
+    bool initialised_ = false;
+    bool firstShown_ = false;
+    bool closing_ = false;
+    int busy_ = 0;
+    bool refreshPending_ = false;
+    bool validatePending_ = false;
+    // Set when a refresh could not read the map again: the window's next
+    // activations (the warning box closing) do not ask again.
+    bool quietActivation_ = false;
+};
+
+// The editor's icon (resource 128).
+QIcon PlotwrightIcon();

@@ -1,0 +1,67 @@
+#pragma once
+// TemplateDialog: a skinned dialog built from its dialog template, with the
+// behaviour every editing dialog shares. OK (id 1) and Cancel (id 2) get the
+// localized texts "txtOK" and "txtCancel" when the dialog is shown; leaving
+// with OK marks the editor's dialog as accepted (and the scenario modified),
+// leaving with Cancel, Escape or the close box clears the accepted flag. The
+// flag is also cleared before every run, so a run that ends in any other way
+// never counts as accepted.
+
+#include "editor/skin/cool_dialog.h"
+#include "editor/ui/dialog_template.h"
+
+#include <QPoint>
+
+#include <string>
+
+class ControlTable;
+class CoolButton;
+class ScenEditor;
+
+class TemplateDialog : public CoolDialog {
+    Q_OBJECT
+public:
+    TemplateDialog(int templateId, ControlTable& table, QWidget* parent = nullptr);
+
+    // Clears the accepted flag, prepares the contents (PrepareRun; an error it
+    // throws leaves the dialog unshown), places the dialog and runs it.
+    int RunModal(const std::string& caption) override;
+
+    const TemplateControls& Widgets() const { return widgets_; }
+    CoolButton* OkButton() const;
+    CoolButton* CancelButton() const;
+
+    // What the OK and Cancel buttons do (also Enter and Escape).
+    void accept() override;
+    void reject() override;
+
+protected:
+    // Runs before the dialog is shown, on every run.
+    virtual void PrepareRun() {}
+    // Runs when the dialog has been shown and its buttons have their captions.
+    virtual void OnShown() {}
+    // OK: by default marks the run accepted and ends the dialog with OK.
+    virtual void OnOk();
+    // Cancel: by default clears the accepted flag and ends with Cancel.
+    virtual void OnCancel();
+    // Whether OK and Cancel set and clear the editor's accepted flag.
+    virtual bool KeepsAcceptedFlag() const { return true; }
+    // How far from the centre of its owner the dialog is shown.
+    virtual QPoint PlacementOffset() const { return {}; }
+
+    // The editor controller of the control table (nullptr before it exists).
+    ScenEditor* Editor() const;
+    ControlTable& Table() const { return table_; }
+    // OK's bookkeeping: the editor's dialog accepted and its scenario modified.
+    void MarkAccepted();
+    void ClearAccepted();
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void PlaceForRun();
+
+    ControlTable& table_;
+    TemplateControls widgets_;
+};

@@ -1,0 +1,246 @@
+// Pictures of the main window with a loaded sample mission and of the dialogs
+// of this window, saved into the build folder (test-output/ui) for a look,
+// with checks that they are drawn from the skin.
+
+#include "test_main_window_support.h"
+
+#include "editor/model/check.h"
+#include "editor/model/command_block.h"
+#include "editor/model/condition_set.h"
+#include "editor/model/string_table.h"
+#include "editor/skin/cool_button.h"
+#include "editor/skin/cool_edit.h"
+#include "editor/skin/cool_list_box.h"
+#include "editor/skin/cool_smart_ctrl.h"
+#include "editor/ui/command_dialogs.h"
+#include "editor/ui/command_ids.h"
+#include "editor/ui/dialog_template.h"
+#include "editor/ui/enter_string.h"
+#include "editor/ui/info_dialogs.h"
+#include "editor/ui/mission_select.h"
+
+#include <QImage>
+
+#include <array>
+#include <set>
+
+using namespace wintest;
+
+namespace {
+
+class Screens : public MainWindowTest {
+protected:
+    // A command of the function `name` with the given values.
+    std::unique_ptr<TermCommand> Call(const char* name, std::vector<int> values) {
+        Template* function = Editor().Functions().FindByName(name);
+        EXPECT_NE(function, nullptr) << name;
+        auto command = std::make_unique<TermCommand>();
+        command->SetFunction(function);
+        for (size_t i = 0; i < values.size(); ++i)
+            command->value[i] = values[i];
+        command->UpdateText(Editor());
+        return command;
+    }
+
+    // A mission on the Ashford map with a few triggers, saved and opened again.
+    void MakeSampleMission() {
+        driver.Expect<QFileDialog>(
+            [this](QFileDialog& dialog) { ChooseFile(dialog, game_ / "Maps" / "Ashford.m3d"); });
+        window->RunCommand(kCmdNew);
+        ASSERT_TRUE(Editor().IsLoaded());
+        const char* names[] = {"Defend the northern ford", "Reinforcements arrive",
+                               "The bridge is lost", "Victory"};
+        for (int t = 0; t < 4; ++t) {
+            auto trigger = std::make_unique<CommandBlock>();
+            trigger->text = names[t];
+            if (t == 0)
+                trigger->conditions.Append(Call("Always", {}));
+            else
+                trigger->conditions.Append(Call("GroupInZone", {t % 2, t % 3}));
+            if (t == 1)
+                trigger->conditions.Append(Call("IsSwitchOn", {0}));
+            trigger->actions.Append(Call("SendGroup", {t % 2, (t + 1) % 3}));
+            trigger->actions.Append(Call("SetSwitch", {t % 2, 1}));
+            trigger->actions.Append(Call("StartTimer", {t % 2, 30 * (t + 1)}));
+            Editor().Triggers().Append(std::move(trigger));
+        }
+        Editor().UpdateTexts();
+        Editor().SetModified(true);
+        driver.Expect<CSaveInfo>([](CSaveInfo& dialog) { dialog.done(1); });
+        window->RunCommand(kCmdSave);
+        window->RunCommand(kCmdClose);
+        driver.Expect<CMissionSelect>([](CMissionSelect& dialog) {
+            dialog.List()->SelectIndex(0);
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        });
+        window->RunCommand(kCmdOpen);
+        ASSERT_TRUE(Editor().IsLoaded());
+        ASSERT_EQ(Editor().Triggers().Count(), 4);
+    }
+
+    static void ExpectSkinned(const QImage& image, const QRect& area) {
+        // The wood and frame bitmaps are brown: most of the area is neither
+        // grey nor white nor black.
+        int brown = 0, total = 0;
+        for (int y = area.top(); y < area.bottom(); y += 7)
+            for (int x = area.left(); x < area.right(); x += 7) {
+                const QColor c = image.pixelColor(x, y);
+                ++total;
+                if (c.red() > c.blue() + 15 && c.green() > c.blue())
+                    ++brown;
+            }
+        EXPECT_GT(brown * 2, total) << "brown " << brown << " of " << total;
+    }
+
+    void Save(QWidget& widget, const std::string& name) {
+        const QImage image = widget.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        const fs::path file = OutputDir() / name;
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+    }
+};
+
+// The main window with the mission the sample game directory ships.
+class ShippedScreens : public Screens {
+protected:
+    bool KeepShippedMissions() const override { return true; }
+};
+
+TEST_F(ShippedScreens, MainWindowWithTheShippedSampleMission) {
+    const fs::path shipped = fs::path(VANTORRA_SOURCE_DIR) / "gamedata" / "UserMissions";
+    if (!fs::exists(shipped / "Thornvale.add"))
+        GTEST_SKIP() << "the sample game directory ships no mission yet";
+    driver.Expect<CMissionSelect>([](CMissionSelect& dialog) {
+        const auto& paths = dialog.MapPaths();
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (paths[i].find("Thornvale") != std::string::npos)
+                dialog.List()->SelectIndex(static_cast<int>(i));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    window->RunCommand(kCmdOpen);
+    ASSERT_TRUE(Editor().IsLoaded());
+    ASSERT_GT(Editor().Triggers().Count(), 0);
+    const auto& top = Tree().View().TopLevel();
+    for (size_t t = 0; t < 2 && t < top.size(); ++t) {
+        Tree().View().SetExpanded(top[t].get(), true);
+        for (const auto& heading : top[t]->children)
+            Tree().View().SetExpanded(heading.get(), true);
+    }
+    SelectInTree({0, 1, 0});
+    QCoreApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    ASSERT_TRUE(
+        image.save(QString::fromStdString((OutputDir() / "main_window_sample.png").string())));
+    ExpectSkinned(image, QRect(5, window->ClientRect().top() + 2, 110, 30));
+}
+
+TEST_F(Screens, MainWindowWithALoadedMission) {
+    MakeSampleMission();
+    ASSERT_TRUE(Editor().IsLoaded());
+    // Expand the second trigger and select one of its actions.
+    SelectInTree({1, 1, 0});
+    ASSERT_NE(Tree().View().Selected(), nullptr);
+    Tree().View().SetExpanded(Tree().View().TopLevel()[1]->children[0].get(), true);
+    Tree().View().SetExpanded(Tree().View().TopLevel()[0].get(), true);
+    Tree().View().SetExpanded(Tree().View().TopLevel()[0]->children[1].get(), true);
+    QCoreApplication::processEvents();
+    window->update();
+    QCoreApplication::processEvents();
+
+    const QImage image = window->grab().toImage();
+    ASSERT_TRUE(image.save(QString::fromStdString((OutputDir() / "main_window.png").string())));
+    // The buttons' strip and the framed panel are drawn from the skin.
+    ExpectSkinned(image, QRect(5, window->ClientRect().top() + 2, 110, 30));
+    const QRect panel = window->PanelRect();
+    ExpectSkinned(image, QRect(panel.left() + 2, panel.top() + 2, 20, panel.height() - 10));
+    EXPECT_EQ(window->windowTitle().toStdString(), CScenEditDlg::kScenarioCaption);
+    EXPECT_EQ(window->Button(kIdModify)->text().toStdString(), Txt("txtModify"));
+    EXPECT_TRUE(window->Button(kIdModify)->isEnabled());
+}
+
+TEST_F(Screens, TheDialogsOfTheWindow) {
+    MakeSampleMission();
+    ASSERT_TRUE(Editor().IsLoaded());
+    SelectInTree({0, 0, 0});
+    const int conditions = Editor().Trigger(0)->conditions.Count();
+
+    driver.Expect<CComNew>([this](CComNew& dialog) {
+        TreeItem* item = FindItem(dialog.FunctionTree()->View().TopLevel(), "Group is in a zone");
+        ASSERT_NE(item, nullptr);
+        dialog.FunctionTree()->View().SelectByUser(item);
+        EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "its arguments are not given yet";
+        QCoreApplication::processEvents();
+        Save(dialog, "com_new.png");
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    });
+    window->RunCommand(kCmdAddCondition);
+    ASSERT_NE(Editor().Trigger(0), nullptr);
+    EXPECT_EQ(Editor().Trigger(0)->conditions.Count(), conditions);
+
+    driver.Expect<CComEdit>([this](CComEdit& dialog) {
+        EXPECT_TRUE(dialog.OkButton()->isEnabled());
+        Save(dialog, "com_edit.png");
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    });
+    SelectInTree({1, 1, 0});
+    window->RunCommand(kCmdModify);
+
+    driver.Expect<CEnterString>([this](CEnterString& dialog) {
+        Save(dialog, "enter_string.png");
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    });
+    SelectInTree({2});
+    window->RunCommand(kCmdModify);
+
+    driver.Expect<CMissionSelect>([this](CMissionSelect& dialog) {
+        Save(dialog, "mission_select.png");
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    });
+    window->RunCommand(kCmdDeleteMission);
+
+    driver.Expect<CSaveInfo>([this](CSaveInfo& dialog) {
+        Save(dialog, "save_info.png");
+        dialog.done(1);
+    });
+    window->RunCommand(kCmdSave);
+
+    driver.Expect<CAboutDlg>([this](CAboutDlg& dialog) {
+        Save(dialog, "about.png");
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    window->RunCommand(kCmdAbout);
+}
+
+constexpr std::array kExtraControls{
+    TemplateControl{1, TemplateClass::Button, "OK", {10, 40, 70, 28}},
+};
+const DialogTemplateRegistrar kExtraTemplate{{900, "Extra", {100, 80}, kExtraControls}};
+
+TEST(DialogTemplates, DialogsDefinedElsewhereRegisterTheirTemplates) {
+    const DialogTemplate* found = FindDialogTemplate(900);
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->caption, "Extra");
+    ASSERT_EQ(found->controls.size(), 1u);
+    EXPECT_EQ(GetDialogTemplate(kTemplateMainWindow).caption, std::string("Plotwright"));
+    EXPECT_THROW(GetDialogTemplate(901), EditorError);
+}
+
+TEST(DialogTemplates, EveryControlLiesInsideItsDialog) {
+    for (const int id : {kTemplateAbout, kTemplateMainWindow, kTemplateComNew, kTemplateEnterString,
+                         kTemplateMissionSelect, kTemplateSaveInfo, kTemplateComEdit}) {
+        SCOPED_TRACE(id);
+        const DialogTemplate* found = FindDialogTemplate(id);
+        ASSERT_NE(found, nullptr);
+        const QRect dialog(QPoint(0, 0), found->size);
+        std::set<int> ids;
+        for (const TemplateControl& control : found->controls) {
+            EXPECT_TRUE(dialog.contains(control.rect)) << control.id;
+            EXPECT_TRUE(ids.insert(control.id).second) << "repeated id " << control.id;
+        }
+    }
+    EXPECT_EQ(FindDialogTemplate(999), nullptr);
+    EXPECT_EQ(DluToPixels(QSize(478, 311)), QSize(717, 505));
+    EXPECT_EQ(DluToPixelsY(28), 46); // a button's face height
+}
+
+} // namespace

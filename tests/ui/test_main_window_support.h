@@ -1,0 +1,262 @@
+#pragma once
+// What the main window tests share: the one QApplication of a test program,
+// a temporary copy of the sample game directory as the current directory, the
+// real main window started in it, and a driver that answers the modal windows
+// (dialogs, file dialogs, message boxes) the window opens, one by one, as
+// they are shown.
+
+#include "editor/model/command_block.h"
+#include "editor/skin/cool_tree_ctrl.h"
+#include "editor/ui/scen_edit_dlg.h"
+#include "editor/ui/scen_editor.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <unistd.h>
+#include <vector>
+
+namespace wintest {
+
+namespace fs = std::filesystem;
+
+inline QApplication& App() {
+    static int argc = 1;
+    static char name[] = "plotwright-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        const fs::path root =
+            fs::temp_directory_path() / ("vantorra-window-test-" + std::to_string(::getpid()));
+        fs::create_directories(root / "runtime");
+        fs::permissions(root / "runtime", fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+        ::setenv("VANTORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// A folder in the build tree for the pictures the tests take.
+inline fs::path OutputDir() {
+    const fs::path dir = fs::path(VANTORRA_BINARY_DIR) / "test-output" / "ui";
+    fs::create_directories(dir);
+    return dir;
+}
+
+inline std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Answers the modal windows in the order they are expected. Each expectation
+// names the window class it waits for; the action runs once the window is
+// shown (its event loop is running). A modal window that nobody expected is
+// recorded and closed, so a test fails instead of hanging.
+class ModalDriver : public QObject {
+public:
+    ModalDriver() { App().installEventFilter(this); }
+    ~ModalDriver() override { App().removeEventFilter(this); }
+
+    template <class T> void Expect(std::function<void(T&)> action) {
+        expected_.push_back({typeid(T).name(),
+                             [](QWidget* w) { return dynamic_cast<T*>(w) != nullptr; },
+                             [action](QWidget* w) { action(*dynamic_cast<T*>(w)); }});
+    }
+
+    bool AllHandled() const { return expected_.empty(); }
+    const std::vector<std::string>& Unexpected() const { return unexpected_; }
+    int Handled() const { return handled_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && widget->isModal()) {
+                ++shows_;
+                QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(widget)] {
+                    if (shown)
+                        Handle(shown);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Expectation {
+        std::string name;
+        std::function<bool(QWidget*)> matches;
+        std::function<void(QWidget*)> act;
+    };
+
+    void Handle(QWidget* widget) {
+        if (!widget->isVisible())
+            return;
+        if (!expected_.empty() && expected_.front().matches(widget)) {
+            Expectation next = expected_.front();
+            expected_.pop_front();
+            ++handled_;
+            next.act(widget);
+            // An action that failed before it closed its window must not
+            // leave the test waiting for ever.
+            QTimer::singleShot(kStuckMs, this,
+                               [this, stuck = QPointer<QWidget>(widget), shows = shows_] {
+                                   if (stuck && stuck->isVisible() && shows == shows_) {
+                                       unexpected_.push_back("still open: " + Describe(stuck));
+                                       Close(stuck);
+                                   }
+                               });
+            return;
+        }
+        unexpected_.push_back(Describe(widget));
+        Close(widget);
+    }
+
+    static std::string Describe(QWidget* widget) {
+        return widget->metaObject()->className() + std::string(" (") +
+               widget->windowTitle().toStdString() + ")";
+    }
+
+    static void Close(QWidget* widget) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->done(QDialog::Rejected);
+        else
+            widget->close();
+    }
+
+    static constexpr int kStuckMs = 20000;
+
+    std::deque<Expectation> expected_;
+    std::vector<std::string> unexpected_;
+    int handled_ = 0;
+    int shows_ = 0; // modal windows shown so far
+};
+
+// The main window started in a temporary copy of gamedata/ (the current
+// directory while the test runs).
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        previous_ = fs::current_path();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
+                c = '_';
+        root_ = fs::temp_directory_path() /
+                ("vantorra-window-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(root_);
+        game_ = root_ / "game";
+        fs::create_directories(root_);
+        fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata", game_, fs::copy_options::recursive);
+        // Each test starts with the saved missions it makes itself, unless it
+        // asks for the ones the sample directory ships.
+        if (!KeepShippedMissions())
+            fs::remove_all(game_ / "UserMissions");
+        fs::create_directories(game_ / "UserMissions");
+        fs::current_path(game_);
+        StartWindow();
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(driver.AllHandled()) << "a dialog the test expected did not appear";
+        EXPECT_TRUE(driver.Unexpected().empty())
+            << "unexpected dialog: " << (driver.Unexpected().empty() ? "" : driver.Unexpected()[0]);
+        window.reset();
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    virtual bool KeepShippedMissions() const { return false; }
+
+    void StartWindow() {
+        window = std::make_unique<CScenEditDlg>();
+        window->Initialise();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+    }
+
+    ScenEditor& Editor() { return *window->Editor(); }
+    CoolTreeCtrl& Tree() { return *window->Tree(); }
+
+    // Runs a command as the menu does and lets queued work finish.
+    void Command(int command) {
+        window->RunCommand(command);
+        QCoreApplication::processEvents();
+    }
+    // A key press on the scenario tree, as the user gives it.
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&Tree(), static_cast<Qt::Key>(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+
+    // Selects the tree item at a path as a click does.
+    void SelectInTree(std::initializer_list<int> levels) {
+        SelectionPath path;
+        int k = 0;
+        for (int level : levels)
+            path.level[static_cast<size_t>(k++)] = level;
+        TreeItem* item = Tree().View().ItemAt(path);
+        ASSERT_NE(item, nullptr);
+        Tree().View().SelectByUser(item);
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<std::string> TriggerNames() {
+        std::vector<std::string> names;
+        for (const auto& trigger : Editor().Triggers())
+            names.push_back(static_cast<CommandBlock&>(*trigger).Name());
+        return names;
+    }
+
+    fs::path root_;
+    fs::path game_;
+    fs::path previous_;
+    ModalDriver driver;
+    std::unique_ptr<CScenEditDlg> window;
+};
+
+// A file dialog answered with a file.
+inline void ChooseFile(QFileDialog& dialog, const fs::path& file) {
+    dialog.selectFile(QString::fromStdString(file.string()));
+    QMetaObject::invokeMethod(&dialog, "accept");
+}
+
+// The tree item (any depth) whose text is `text`, or nullptr.
+inline TreeItem* FindItem(const TreeView::Items& items, const std::string& text) {
+    for (const auto& item : items) {
+        if (item->text == text)
+            return item.get();
+        if (TreeItem* found = FindItem(item->children, text))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace wintest
