@@ -29,7 +29,9 @@ std::uint16_t U16(std::string_view b, size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
                                       static_cast<unsigned char>(b[at + 1]) << 8);
 }
-std::uint8_t U8(std::string_view b, size_t at) { return static_cast<unsigned char>(b[at]); }
+std::uint8_t U8(std::string_view b, size_t at) {
+    return static_cast<unsigned char>(b[at]);
+}
 
 void PutU16(std::string& out, unsigned v) {
     out.push_back(static_cast<char>(v & 0xFF));
@@ -62,9 +64,8 @@ public:
             return 0;
         const std::uint32_t value = (pixel & mask_) >> shift_;
         const std::uint32_t max = bits_ >= 32 ? 0xFFFFFFFFu : (1u << bits_) - 1;
-        return static_cast<std::uint8_t>((static_cast<std::uint64_t>(std::min(value, max)) * 255 +
-                                          max / 2) /
-                                         max);
+        return static_cast<std::uint8_t>(
+            (static_cast<std::uint64_t>(std::min(value, max)) * 255 + max / 2) / max);
     }
 
 private:
@@ -131,7 +132,7 @@ std::optional<BmpImage> DecodeBmp(std::string_view b, std::string* error) {
         if (compression == kCompressionBitFields) {
             size_t maskPos = 54;
             if (headerSize == kInfoHeaderSize) {
-                tablePos += 12;  // the three masks follow the header
+                tablePos += 12; // the three masks follow the header
             }
             if (maskPos + 12 > b.size())
                 return Fail(error, "the colour masks are cut short");
@@ -187,7 +188,7 @@ std::optional<BmpImage> DecodeBmp(std::string_view b, std::string* error) {
         const int y = topDown ? row : static_cast<int>(height) - 1 - row;
         const size_t base = pixelOffset + static_cast<size_t>(stride) * static_cast<size_t>(row);
         for (int x = 0; x < width; ++x) {
-            RgbColor c;
+            PixelColor c;
             if (bpp <= 8) {
                 const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(bpp);
                 const unsigned byte = U8(b, base + bit / 8);
@@ -222,13 +223,14 @@ std::optional<BmpImage> ReadBmpFile(const fs::path& hostPath, std::string* error
     return bmp;
 }
 
-ColorTable HalftonePalette() {
+ColorTable HalftoneColorTable() {
     ColorTable palette;
     palette.reserve(256);
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                palette.push_back({static_cast<std::uint8_t>(r * 51), static_cast<std::uint8_t>(g * 51),
+                palette.push_back({static_cast<std::uint8_t>(r * 51),
+                                   static_cast<std::uint8_t>(g * 51),
                                    static_cast<std::uint8_t>(b * 51)});
     // Greys between the cube's own grey levels.
     for (int i = 0; palette.size() < 256; ++i) {
@@ -244,7 +246,7 @@ ColorTable BitmapPalette(const BmpImage& bitmap) {
                                      ? std::int64_t{1} << 31
                                      : std::int64_t{1} << bitmap.bitsPerPixel;
     if (colours > 256 || bitmap.colorTable.empty())
-        return HalftonePalette();
+        return HalftoneColorTable();
     return bitmap.colorTable;
 }
 
@@ -282,7 +284,7 @@ RgbImage StretchImage(const RgbImage& source, int width, int height) {
     return result;
 }
 
-int NearestColorIndex(const ColorTable& palette, RgbColor color) {
+int NearestColorIndex(const ColorTable& palette, PixelColor color) {
     int best = -1;
     int bestDistance = std::numeric_limits<int>::max();
     for (size_t i = 0; i < palette.size(); ++i) {
@@ -374,7 +376,7 @@ std::optional<MissionPicture> LoadMissionPicture(const fs::path& hostPath, std::
 }
 
 std::string EncodeMissionPicture(const RgbImage& picture, const ColorTable& defaultPalette) {
-    ColorTable palette = defaultPalette.empty() ? HalftonePalette() : defaultPalette;
+    ColorTable palette = defaultPalette.empty() ? HalftoneColorTable() : defaultPalette;
     if (palette.size() > 256)
         palette.resize(256);
     const RgbImage image =
@@ -387,12 +389,13 @@ std::string EncodeMissionPicture(const RgbImage& picture, const ColorTable& defa
     std::unordered_map<std::uint32_t, std::uint8_t> known;
     for (int y = 0; y < kMissionPictureHeight; ++y)
         for (int x = 0; x < kMissionPictureWidth; ++x) {
-            const RgbColor c = image.Pixel(x, y);
+            const PixelColor c = image.Pixel(x, y);
             const std::uint32_t key = static_cast<std::uint32_t>(c.red) << 16 |
                                       static_cast<std::uint32_t>(c.green) << 8 | c.blue;
             auto found = known.find(key);
             if (found == known.end())
-                found = known.emplace(key, static_cast<std::uint8_t>(NearestColorIndex(palette, c))).first;
+                found = known.emplace(key, static_cast<std::uint8_t>(NearestColorIndex(palette, c)))
+                            .first;
             indices[static_cast<size_t>(y) * kMissionPictureWidth + x] = found->second;
         }
     return EncodeBmp8(kMissionPictureWidth, kMissionPictureHeight, indices, palette);

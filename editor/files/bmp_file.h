@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-struct RgbColor {
+struct PixelColor {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
-    bool operator==(const RgbColor&) const = default;
+    bool operator==(const PixelColor&) const = default;
 };
 
-using ColorTable = std::vector<RgbColor>;
+using ColorTable = std::vector<PixelColor>;
 
 // A 24-bit image: three bytes per pixel in the order blue, green, red, rows
 // top-down, no padding between rows.
@@ -35,11 +35,11 @@ struct RgbImage {
     const std::uint8_t* At(int x, int y) const {
         return &pixels[(static_cast<size_t>(y) * width + x) * 3];
     }
-    RgbColor Pixel(int x, int y) const {
+    PixelColor Pixel(int x, int y) const {
         const std::uint8_t* p = At(x, y);
         return {p[2], p[1], p[0]};
     }
-    void SetPixel(int x, int y, RgbColor c) {
+    void SetPixel(int x, int y, PixelColor c) {
         std::uint8_t* p = At(x, y);
         p[0] = c.blue;
         p[1] = c.green;
@@ -50,9 +50,9 @@ struct RgbImage {
 // A bitmap file as read.
 struct BmpImage {
     int bitsPerPixel = 0;
-    int declaredColors = 0;  // the "colours used" field
-    ColorTable colorTable;   // the entries stored in the file
-    RgbImage image;          // the pixels, top-down
+    int declaredColors = 0; // the "colours used" field
+    ColorTable colorTable;  // the entries stored in the file
+    RgbImage image;         // the pixels, top-down
 };
 
 // Sides above this are refused as damaged (a 16384 x 16384 bitmap is 768 MB).
@@ -72,7 +72,7 @@ std::optional<BmpImage> ReadBmpFile(const std::filesystem::path& hostPath,
 ColorTable BitmapPalette(const BmpImage& bitmap);
 
 // 256 colours: a 6 x 6 x 6 colour cube followed by 40 greys.
-ColorTable HalftonePalette();
+ColorTable HalftoneColorTable();
 
 // The image stretched to width x height; each target pixel is the average of
 // the source area it covers.
@@ -80,7 +80,7 @@ RgbImage StretchImage(const RgbImage& source, int width, int height);
 
 // Index of the colour of `palette` nearest to `color` (squared distance in
 // RGB; the first of equals). -1 for an empty palette.
-int NearestColorIndex(const ColorTable& palette, RgbColor color);
+int NearestColorIndex(const ColorTable& palette, PixelColor color);
 
 // A whole 8-bit file: indices top-down (width x height bytes), `palette` at
 // most 256 entries (all written, "colours used" = their count).
@@ -90,6 +90,10 @@ std::string EncodeBmp8(int width, int height, const std::vector<std::uint8_t>& i
 std::string EncodeBmp24(const RgbImage& image);
 
 // --- the mission picture
+
+// Game paths relative to the game directory.
+inline constexpr const char* kDefaultPictureFile = "Data\\ScEd_default.bmp";
+inline constexpr const char* kUserPicturesFolder = "Data\\UserPictures";
 
 inline constexpr int kMissionPictureWidth = 400;
 inline constexpr int kMissionPictureHeight = 224;

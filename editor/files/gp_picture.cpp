@@ -24,7 +24,9 @@ class Bytes {
 public:
     explicit Bytes(std::string_view bytes) : b_(bytes) {}
     size_t Size() const { return b_.size(); }
-    bool Has(std::uint64_t at, std::uint64_t n) const { return at <= b_.size() && n <= b_.size() - at; }
+    bool Has(std::uint64_t at, std::uint64_t n) const {
+        return at <= b_.size() && n <= b_.size() - at;
+    }
     std::uint8_t U8(std::uint64_t at) const { return static_cast<unsigned char>(b_[at]); }
     std::uint16_t U16(std::uint64_t at) const {
         return static_cast<std::uint16_t>(U8(at) | U8(at + 1) << 8);
@@ -38,14 +40,14 @@ private:
 };
 
 struct Part {
-    std::uint64_t start = 0;  // in the file
+    std::uint64_t start = 0; // in the file
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
     int kind = 0;
-    std::uint64_t dataOffset = 0;  // from the part's start
-    std::uint32_t length = 0;      // unpacked
+    std::uint64_t dataOffset = 0; // from the part's start
+    std::uint32_t length = 0;     // unpacked
     int lineCount = 0;
 };
 
@@ -59,7 +61,8 @@ Part ReadPart(const Bytes& b, std::uint64_t start) {
     const std::uint8_t kindByte = b.U8(start + 16);
     part.kind = kindByte & 0x3F;
     const std::uint32_t packed = b.U32(start + 17);
-    part.dataOffset = (packed & 0x3FFF) + ((kindByte & 0x40) ? 16384 : 0) + ((kindByte & 0x80) ? 32768 : 0);
+    part.dataOffset =
+        (packed & 0x3FFF) + ((kindByte & 0x40) ? 16384 : 0) + ((kindByte & 0x80) ? 32768 : 0);
     part.length = packed >> 14;
     if (part.kind == 43)
         part.length += 262144;
@@ -94,16 +97,17 @@ public:
             }
             right = (right + 3) / 4 * 4;
             if (right > kGpMaxCanvasSide || bottom > kGpMaxCanvasSide)
-                throw Failure{"its canvas of " + std::to_string(right) + " x " + std::to_string(bottom) +
-                              " exceeds " + std::to_string(kGpMaxCanvasSide) + " x " +
+                throw Failure{"its canvas of " + std::to_string(right) + " x " +
+                              std::to_string(bottom) + " exceeds " +
+                              std::to_string(kGpMaxCanvasSide) + " x " +
                               std::to_string(kGpMaxCanvasSide)};
             frame.decoded = true;
             if (right == 0 || bottom == 0)
                 return frame;
             canvas_ = RgbImage(static_cast<int>(right), static_cast<int>(bottom));
             if (background)
-                background(canvas_.pixels.data(), canvas_.width, canvas_.height, -(canvas_.width / 2),
-                           -(canvas_.height / 2));
+                background(canvas_.pixels.data(), canvas_.width, canvas_.height,
+                           -(canvas_.width / 2), -(canvas_.height / 2));
             work_ = kWorkAllowance + kWorkPerCanvasPixel * canvas_.pixels.size() / 3;
             for (const Part& part : parts) {
                 if (!IsDrawnKind(part.kind))
@@ -135,7 +139,7 @@ private:
                 break;
             parts.push_back(ReadPart(b_, start));
             const auto next = static_cast<std::int32_t>(b_.U32(start));
-            if (next < 0)  // -1 ends the chain; other negative offsets leave the frame
+            if (next < 0) // -1 ends the chain; other negative offsets leave the frame
                 break;
             offset = static_cast<std::uint32_t>(next);
         }
@@ -177,7 +181,8 @@ private:
                     if (flags & (1 << bit)) {
                         const std::uint16_t d = In16(at);
                         const size_t count = std::min<size_t>((d >> 12) + 3, length - out.size());
-                        const std::uint64_t from = std::uint64_t{header_.dictionaryOffset} + (d & 0xFFF);
+                        const std::uint64_t from =
+                            std::uint64_t{header_.dictionaryOffset} + (d & 0xFFF);
                         if (!b_.Has(from, count))
                             throw Failure{"a code reads outside the dictionary"};
                         for (size_t i = 0; i < count; ++i)
@@ -222,11 +227,11 @@ private:
 
     void Place(const Part& part, const std::vector<std::uint8_t>& data) {
         std::uint64_t at = part.start + kGpPartHeaderSize;
-        size_t next = 0;  // next unpacked byte
+        size_t next = 0; // next unpacked byte
         for (int line = 0; line < part.lineCount; ++line) {
             const int row = part.y + line;
             if (row >= canvas_.height)
-                break;  // every further line lies below the canvas
+                break; // every further line lies below the canvas
             const std::uint8_t b = In(at);
             const bool packed = b & 0x80;
             const int entries = packed ? (b & 31) : b;
@@ -250,7 +255,8 @@ private:
                 if (from < to) {
                     Spend(static_cast<std::uint64_t>(to - from));
                     for (std::int64_t c = from; c < to; ++c)
-                        Blend(part.kind, data.empty() ? 0 : data[next + static_cast<size_t>(c - column)],
+                        Blend(part.kind,
+                              data.empty() ? 0 : data[next + static_cast<size_t>(c - column)],
                               canvas_.At(static_cast<int>(c), row));
                 }
                 if (part.kind != 5)
@@ -262,7 +268,7 @@ private:
 
     // Draws value v over the pixel (blue, green, red) with the kind's rule.
     void Blend(int kind, std::uint8_t v, std::uint8_t* pixel) const {
-        const RgbColor& q = palette_[v];
+        const PixelColor& q = palette_[v];
         const int colour[3] = {q.blue, q.green, q.red};
         for (int c = 0; c < 3; ++c) {
             const int old = pixel[c];
@@ -291,7 +297,7 @@ private:
                 break;
             case 6:
             case 7: {
-                const RgbColor& p0 = palette_[0];
+                const PixelColor& p0 = palette_[0];
                 const int base[3] = {p0.blue, p0.green, p0.red};
                 value = std::min(255, old * (8 - (v & 7)) / 8 + base[c]);
                 break;
@@ -416,7 +422,7 @@ RgbImage ComposeGpPreview(const GpPicture& picture, int frame, int width, int he
     const size_t index = frame < 0 ? 0 : static_cast<size_t>(frame);
     if (!picture.hasPalette || index >= picture.frames.size() || !picture.frames[index].decoded ||
         picture.frames[index].image.Empty())
-        return area;  // black
+        return area; // black
     if (background)
         background(area.pixels.data(), width, height, 0, 0);
     const RgbImage& image = picture.frames[index].image;
@@ -425,8 +431,9 @@ RgbImage ComposeGpPreview(const GpPicture& picture, int frame, int width, int he
     if (image.width > width || image.height > height) {
         const double scale = std::min(static_cast<double>(width) / image.width,
                                       static_cast<double>(height) / image.height);
-        shown = StretchImage(image, std::clamp(static_cast<int>(image.width * scale + 0.5), 1, width),
-                             std::clamp(static_cast<int>(image.height * scale + 0.5), 1, height));
+        shown =
+            StretchImage(image, std::clamp(static_cast<int>(image.width * scale + 0.5), 1, width),
+                         std::clamp(static_cast<int>(image.height * scale + 0.5), 1, height));
         drawn = &shown;
     }
     const int left = (width - drawn->width) / 2;

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-using GpPalette = std::array<RgbColor, 256>;
+using GpPalette = std::array<PixelColor, 256>;
 
 inline constexpr int kGpMaxCanvasSide = 4096;
 inline constexpr size_t kGpPaletteFileSize = 768;
@@ -55,14 +55,14 @@ struct GpHeader {
 };
 
 struct GpFrame {
-    bool decoded = false;  // false: damaged; the image is then empty
-    std::string problem;   // why it failed
-    RgbImage image;        // empty also for a frame without parts of any size
+    bool decoded = false; // false: damaged; the image is then empty
+    std::string problem;  // why it failed
+    RgbImage image;       // empty also for a frame without parts of any size
 };
 
 struct GpPicture {
     int paletteNumber = 0;
-    bool hasPalette = false;  // its palette file was read
+    bool hasPalette = false; // its palette file was read
     std::vector<GpFrame> frames;
     // True when every frame decoded.
     bool AllDecoded() const;
@@ -91,8 +91,7 @@ std::optional<GpPalette> ReadGpPalette(const std::filesystem::path& hostPath);
 // with the problem in *error, when the file cannot be read or its header is
 // damaged; a damaged frame only fails that frame.
 std::optional<GpPicture> ReadGpPicture(const std::filesystem::path& hostPath,
-                                       GpPalette& keptPalette,
-                                       const GpBackground& background = {},
+                                       GpPalette& keptPalette, const GpBackground& background = {},
                                        std::string* error = nullptr);
 
 // The preview of a frame in an area of width x height: the area filled by

@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return platform::LowerCase1251(static_cast<unsigned char>(x)) ==
                       platform::LowerCase1251(static_cast<unsigned char>(y));
            });

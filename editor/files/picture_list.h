@@ -15,11 +15,11 @@ inline constexpr int kMaxOpenedPictures = 64;
 inline constexpr const char* kPicturesFolder = "Missions\\Pictures\\";
 
 struct PictureEntry {
-    std::string fileName;  // 1251, with its extension
-    std::string label;     // the file name up to its first "."
-    bool opened = false;   // the file was read
-    std::string problem;   // why it was not, or the first frame that failed
-    GpPicture picture;     // its frames when opened
+    std::string fileName; // 1251, with its extension
+    std::string label;    // the file name up to its first "."
+    bool opened = false;  // the file was read
+    std::string problem;  // why it was not, or the first frame that failed
+    GpPicture picture;    // its frames when opened
     int FrameCount() const { return static_cast<int>(picture.frames.size()); }
 };
 

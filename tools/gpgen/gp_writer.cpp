@@ -7,12 +7,12 @@
 namespace gpgen {
 namespace {
 
-constexpr size_t kDictionaryWindow = 4096;  // code offsets of kind 0: 12 bits
-constexpr size_t kDictionaryMatch = 18;     // (d >> 12) + 3
-constexpr size_t kBackWindow = 8192;        // kinds 42-44: 13 bits
-constexpr size_t kBackMatch = 10;           // (d >> 13) + 3
+constexpr size_t kDictionaryWindow = 4096; // code offsets of kind 0: 12 bits
+constexpr size_t kDictionaryMatch = 18;    // (d >> 12) + 3
+constexpr size_t kBackWindow = 8192;       // kinds 42-44: 13 bits
+constexpr size_t kBackMatch = 10;          // (d >> 13) + 3
 constexpr size_t kMinMatch = 3;
-constexpr std::uint32_t kLengthStep = 262144;  // kinds 43 and 44 add this once or twice
+constexpr std::uint32_t kLengthStep = 262144; // kinds 43 and 44 add this once or twice
 constexpr size_t kMaxDataOffset = 65535;
 
 void PutU16(std::string& out, unsigned v) {
@@ -56,7 +56,8 @@ private:
             out_.push_back(0);
         }
         if (flag)
-            out_[flagAt_] |= static_cast<std::uint8_t>(1 << (highBitFirst_ ? 7 - count_ % 8 : count_ % 8));
+            out_[flagAt_] |=
+                static_cast<std::uint8_t>(1 << (highBitFirst_ ? 7 - count_ % 8 : count_ % 8));
         ++count_;
     }
     bool highBitFirst_;
@@ -78,8 +79,8 @@ std::vector<std::uint8_t> PackWithDictionary(const std::vector<std::uint8_t>& va
             if (found != starts.end())
                 for (size_t at : found->second) {
                     size_t n = 0;
-                    while (n < kDictionaryMatch && i + n < values.size() && at + n < dictionary.size() &&
-                           dictionary[at + n] == values[i + n])
+                    while (n < kDictionaryMatch && i + n < values.size() &&
+                           at + n < dictionary.size() && dictionary[at + n] == values[i + n])
                         ++n;
                     if (n > bestLength) {
                         bestLength = n;
@@ -115,8 +116,10 @@ std::vector<std::uint8_t> PackWithHistory(const std::vector<std::uint8_t>& value
                     const size_t at = list[k];
                     if (i - at > kBackWindow)
                         break;
-                    size_t n = 0;  // may run into the part being produced, as the reader copies one at a time
-                    while (n < kBackMatch && i + n < values.size() && values[at + n] == values[i + n])
+                    size_t n = 0; // may run into the part being produced, as the reader copies one
+                                  // at a time
+                    while (n < kBackMatch && i + n < values.size() &&
+                           values[at + n] == values[i + n])
                         ++n;
                     if (n > bestLength) {
                         bestLength = n;
@@ -235,7 +238,8 @@ std::string EncodeRunLine(const RunLine& given) {
         packed = packed && skipHigh <= 1 && drawHigh <= 1 && e.skip >> 4 == skipHigh &&
                  e.draw >> 4 == drawHigh;
     if (packed) {
-        out.push_back(static_cast<char>(0x80 | skipHigh << 6 | drawHigh << 5 | static_cast<int>(line.size())));
+        out.push_back(static_cast<char>(0x80 | skipHigh << 6 | drawHigh << 5 |
+                                        static_cast<int>(line.size())));
         for (const RunEntry& e : line)
             out.push_back(static_cast<char>((e.draw & 15) << 4 | (e.skip & 15)));
         return out;
@@ -280,10 +284,12 @@ std::string EncodeGp(const Picture& picture) {
             if (part.lines.size() > 65535 || part.kind < 0 || part.kind > 63)
                 throw std::invalid_argument("gpgen: a part has too many lines or a bad kind");
             int kind = part.kind;
-            std::uint32_t length = static_cast<std::uint32_t>(part.kind == 5 ? 0 : part.values.size());
+            std::uint32_t length =
+                static_cast<std::uint32_t>(part.kind == 5 ? 0 : part.values.size());
             if (kind >= 42 && kind <= 44)
                 kind = 42 + static_cast<int>(std::min<std::uint32_t>(length / kLengthStep, 2));
-            const std::uint32_t storedLength = length - (kind >= 43 && kind <= 44 ? (kind - 42) * kLengthStep : 0);
+            const std::uint32_t storedLength =
+                length - (kind >= 43 && kind <= 44 ? (kind - 42) * kLengthStep : 0);
             if (storedLength >= kLengthStep)
                 throw std::invalid_argument("gpgen: a part's data is too long");
 
@@ -297,13 +303,15 @@ std::string EncodeGp(const Picture& picture) {
 
             const size_t partStart = out.size();
             const size_t partEnd = partStart + dataOffset + data.size();
-            PutU32(out, p + 1 < parts.size() ? static_cast<std::uint32_t>(partEnd - frameStart) : 0xFFFFFFFFu);
+            PutU32(out, p + 1 < parts.size() ? static_cast<std::uint32_t>(partEnd - frameStart)
+                                             : 0xFFFFFFFFu);
             PutU16(out, static_cast<unsigned>(part.x));
             PutU16(out, static_cast<unsigned>(part.y));
             PutU16(out, static_cast<unsigned>(part.width));
             PutU16(out, static_cast<unsigned>(part.height));
             PutU32(out, 0);
-            out.push_back(static_cast<char>(kind | ((dataOffset >> 14) & 1) << 6 | ((dataOffset >> 15) & 1) << 7));
+            out.push_back(static_cast<char>(kind | ((dataOffset >> 14) & 1) << 6 |
+                                            ((dataOffset >> 15) & 1) << 7));
             PutU32(out, static_cast<std::uint32_t>(dataOffset & 0x3FFF) | storedLength << 14);
             PutU16(out, static_cast<unsigned>(part.lines.size()));
             out += runs;
@@ -317,7 +325,7 @@ std::string EncodeGp(const Picture& picture) {
 
 std::string EncodePalette(const GpPalette& palette) {
     std::string out;
-    for (const RgbColor& c : palette) {
+    for (const PixelColor& c : palette) {
         out.push_back(static_cast<char>(c.red));
         out.push_back(static_cast<char>(c.green));
         out.push_back(static_cast<char>(c.blue));

@@ -21,12 +21,12 @@ struct RunEntry {
 using RunLine = std::vector<RunEntry>;
 
 struct Part {
-    int kind = 42;  // 42, 43 and 44 are chosen by the data's length
+    int kind = 42; // 42, 43 and 44 are chosen by the data's length
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    std::vector<RunLine> lines;  // from row y downwards, each from column x
+    std::vector<RunLine> lines; // from row y downwards, each from column x
     // One value per drawn pixel in drawing order (palette indices; for kind 1
     // the indices 212-215; none for kind 5).
     std::vector<std::uint8_t> values;
@@ -38,7 +38,7 @@ struct Frame {
 
 struct Picture {
     int paletteNumber = 1;
-    std::vector<std::uint8_t> dictionary;  // at most 4096 bytes
+    std::vector<std::uint8_t> dictionary; // at most 4096 bytes
     std::vector<Frame> frames;
 };
 

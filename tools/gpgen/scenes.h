@@ -15,7 +15,7 @@ namespace gpgen {
 inline constexpr int kSamplePaletteNumber = 1;
 
 struct NamedPicture {
-    std::string fileName;  // "Castle.gp", ...
+    std::string fileName; // "Castle.gp", ...
     Picture picture;
 };
 
@@ -28,7 +28,7 @@ std::vector<NamedPicture> SamplePictures();
 struct IndexedImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> indices;  // rows top-down
+    std::vector<std::uint8_t> indices; // rows top-down
     ColorTable palette;
 };
 
