@@ -49,7 +49,8 @@ function(vantorra_add_gtest name)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
   list(APPEND env VANTORRA_NO_DIALOGS=1)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+  # A test that hangs fails after two minutes instead of holding up the run.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
 endfunction()
 
 # vantorra_add_benchmark(NAME SOURCES ... LIBS ...)
