@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
 
-"$root/scripts/setup.sh" "$build"
+"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release
 
 work="$build/gamedata"
 if [ ! -d "$work" ]; then
