@@ -49,8 +49,11 @@ function(vantorra_add_gtest name)
     list(APPEND env QT_QPA_PLATFORM=offscreen)
   endif()
   list(APPEND env VANTORRA_NO_DIALOGS=1)
+  # The environment goes through an emulator command, because a list passed as
+  # the ENVIRONMENT property of discovered tests keeps only its first entry.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env})
   # A test that hangs fails after two minutes instead of holding up the run.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
 # vantorra_add_benchmark(NAME SOURCES ... LIBS ...)

@@ -14,8 +14,17 @@
 #include "editor/ui/command_dialogs.h"
 #include "editor/ui/command_ids.h"
 #include "editor/ui/control_slots.h"
+#include "editor/ui/dialogs/direction_dialog.h"
+#include "editor/ui/dialogs/edit_page.h"
+#include "editor/ui/dialogs/formation_dialog.h"
+#include "editor/ui/dialogs/friends_edit.h"
+#include "editor/ui/dialogs/num_input.h"
+#include "editor/ui/dialogs/object_select.h"
+#include "editor/ui/dialogs/properties_edit.h"
+#include "editor/ui/dialogs/tree_choosers.h"
 #include "editor/ui/enter_string.h"
 #include "editor/ui/file_dialogs.h"
+#include "editor/ui/game_launcher.h"
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
 #include "editor/ui/scen_editor.h"
@@ -235,9 +244,19 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
 
     comEdit_ = std::make_unique<CComEdit>(table_, this);
     comNew_ = std::make_unique<CComNew>(table_, this);
+    groupSelect_ = std::make_unique<CGroupSelect>(table_, this);
+    numInput_ = std::make_unique<CNumInput>(table_, this);
+    editPage_ = std::make_unique<CEditPage>(table_, this);
     enterString_ = std::make_unique<CEnterString>(table_, this);
+    properties_ = std::make_unique<CPropertiesEdit>(table_, this);
     missionSelect_ = std::make_unique<CMissionSelect>(table_, this);
     saveInfo_ = std::make_unique<CSaveInfo>(table_, this);
+    unitType_ = std::make_unique<CUnitType>(table_, this);
+    upgrades_ = std::make_unique<CUpgradesEdit>(table_, this);
+    selAdd_ = std::make_unique<CSelAdd>(table_, this);
+    formation_ = std::make_unique<CFormation>(table_, this);
+    friends_ = std::make_unique<CFriendsEdit>(table_, this);
+    direction_ = std::make_unique<CDirection>(table_, this);
     about_ = std::make_unique<CAboutDlg>(table_, this);
 
     qApp->installEventFilter(this);
@@ -612,27 +631,36 @@ void CScenEditDlg::FillUpgradeTree() {
 // --- the game launcher
 
 void CScenEditDlg::ReadBriefingPictures() {
-    // Not built yet: the page dialog reads its list of briefing pictures here.
+    editPage_->ReadPictures(editor_->GameDirectory());
 }
 
 void CScenEditDlg::WriteMissionPicture() {
-    // Not built yet: the save writes the mission picture here.
+    properties_->WriteMissionPicture();
 }
 
 void CScenEditDlg::ClearPropertiesPicture() {
-    // Not built yet: the properties dialog forgets its loaded picture here.
+    properties_->ClearPicture();
 }
 
 void CScenEditDlg::EditProperties() {
-    // Not built yet: the mission properties dialog runs here.
+    editor_->EditProperties();
 }
 
+// The launches save as the save sequence does, without its report, since the
+// game starts at once. A failed save ends the launch, and the command's guard
+// shows its error, as it shows the launcher's own.
 void CScenEditDlg::PlayMission() {
-    // Not built yet: the game launcher saves the mission and starts the game on it.
+    LaunchMission(*editor_, [this] {
+        ExportMission(*editor_);
+        WriteMissionPicture();
+    });
 }
 
 void CScenEditDlg::GoToMapEditor() {
-    // Not built yet: the game launcher starts the game's map editor.
+    LaunchMapEditor(*editor_, [this] {
+        ExportMission(*editor_);
+        WriteMissionPicture();
+    });
 }
 
 // --- enabled states

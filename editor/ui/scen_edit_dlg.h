@@ -30,9 +30,19 @@ class CoolTreeCtrl;
 class ScenEditor;
 class CComEdit;
 class CComNew;
+class CGroupSelect;
+class CNumInput;
+class CEditPage;
 class CEnterString;
+class CPropertiesEdit;
 class CMissionSelect;
 class CSaveInfo;
+class CUnitType;
+class CUpgradesEdit;
+class CSelAdd;
+class CFormation;
+class CFriendsEdit;
+class CDirection;
 class CAboutDlg;
 
 // One entry of the accelerator table: a key with its exact modifiers.
@@ -86,6 +96,16 @@ public:
     CEnterString* EnterString() const { return enterString_.get(); }
     CMissionSelect* MissionSelect() const { return missionSelect_.get(); }
     CSaveInfo* SaveInfo() const { return saveInfo_.get(); }
+    CGroupSelect* GroupSelect() const { return groupSelect_.get(); }
+    CNumInput* NumInput() const { return numInput_.get(); }
+    CEditPage* EditPage() const { return editPage_.get(); }
+    CPropertiesEdit* Properties() const { return properties_.get(); }
+    CUnitType* UnitType() const { return unitType_.get(); }
+    CUpgradesEdit* Upgrades() const { return upgrades_.get(); }
+    CSelAdd* SelAdd() const { return selAdd_.get(); }
+    CFormation* Formation() const { return formation_.get(); }
+    CFriendsEdit* Friends() const { return friends_.get(); }
+    CDirection* Direction() const { return direction_.get(); }
     CAboutDlg* About() const { return about_.get(); }
     // The area below the menu bar.
     QRect ClientRect() const;
@@ -154,11 +174,22 @@ private:
     TemplateControls widgets_;
     std::map<int, CoolButton*> buttons_;
     CoolTreeCtrl* tree_ = nullptr;
+    // The editing dialogs, made in this order with the window.
     std::unique_ptr<CComEdit> comEdit_;
     std::unique_ptr<CComNew> comNew_;
+    std::unique_ptr<CGroupSelect> groupSelect_;
+    std::unique_ptr<CNumInput> numInput_;
+    std::unique_ptr<CEditPage> editPage_;
     std::unique_ptr<CEnterString> enterString_;
+    std::unique_ptr<CPropertiesEdit> properties_;
     std::unique_ptr<CMissionSelect> missionSelect_;
     std::unique_ptr<CSaveInfo> saveInfo_;
+    std::unique_ptr<CUnitType> unitType_;
+    std::unique_ptr<CUpgradesEdit> upgrades_;
+    std::unique_ptr<CSelAdd> selAdd_;
+    std::unique_ptr<CFormation> formation_;
+    std::unique_ptr<CFriendsEdit> friends_;
+    std::unique_ptr<CDirection> direction_;
     std::unique_ptr<CAboutDlg> about_;
     QIcon icon_;
     std::unique_ptr<ScenEditor> editor_;

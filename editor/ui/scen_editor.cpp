@@ -320,6 +320,10 @@ bool ScenEditor::NameIsValid(const std::string& name) const {
         return false;
     if (name.find_first_not_of(' ') == std::string::npos)
         return false;
+    // A dynamic group's new name is stored with its spaces as "_" and "_Dyn"
+    // appended; that form must not repeat a name either.
+    if (dynMode_ && Contains(*nameCheckList_, SpacesToUnderscores(name) + "_Dyn"))
+        return false;
     return MakeDynGroupName(*this, name) == name;
 }
 
@@ -410,14 +414,6 @@ void ScenEditor::AbandonEditedCommand(int displaySlot) {
     if (editedCommand_ && editedCommand_->function)
         editedCommand_->function->MarkSlotsFilled();
     DropEditedCommand(displaySlot);
-}
-
-void ScenEditor::EditKeyWord(int displaySlot) {
-    // Argument editing goes here: by the kind of the argument shown in display
-    // slot `displaySlot` of the edited command, open the dialog for its value,
-    // store the answer and recompose the command's text. Until it is built a
-    // click on an argument does nothing.
-    (void)displaySlot;
 }
 
 // --- modify
@@ -620,9 +616,16 @@ ControlAnswer ScenEditor::OnControlEvent(int slot, const ControlEvent& data) {
     case kSlotFunctionTree:
         ChooseFunction();
         break;
+    case kSlotNumInputEdit:
+        answer.text = CheckTypedNumber();
+        break;
+    case kSlotSelAddDialog:
+        RenameObject(data.index);
+        break;
+    case kSlotSelAddList:
+        answer.value = MayRename(data.index);
+        break;
     default:
-        // The number check (25) and the renaming of objects (43, 44) belong to
-        // argument editing; other slots raise nothing.
         break;
     }
     return answer;

@@ -143,6 +143,10 @@ public:
     bool CanMoveDown() const;
     bool HasCurrentList() const { return CurrentList() != nullptr; }
 
+    // The mission properties (title and description) in CPropertiesEdit; a
+    // blank title becomes the localized default title.
+    void EditProperties();
+
     // A control's event or question (slots in editor/ui/control_slots.h).
     ControlAnswer OnControlEvent(int slot, const ControlEvent& data = {});
 
@@ -181,10 +185,22 @@ private:
     // afterwards, also when an error ends the dialog.
     bool RunNameDialog(const std::string& caption);
     bool NameIsValid(const std::string& name) const;
-    // Argument editing of the edited command: the place where a click on
-    // argument `displaySlot` of CComNew or CComEdit opens the editor for the
-    // argument's kind. Not built yet: the click does nothing.
+    // Argument editing of the edited command (editor/ui/dialogs/
+    // argument_editing.cpp): a click on argument place `displaySlot` of CComNew
+    // or CComEdit opens the dialog for the argument's kind, and its answer is
+    // stored in the command. Fails with "ScenEditor::EditKeyWord - unexpected
+    // argtype." for a constant.
     void EditKeyWord(int displaySlot);
+    friend class ArgumentEditing;
+    // The number check of CNumInput (slot 25): the complaint about the typed
+    // text, empty when it is a number inside the bounds of the edited argument.
+    std::string CheckTypedNumber();
+    // Whether the item at `index` of the CSelAdd list may take a new name
+    // (slot 44): for "groups" only the dynamic groups behind the map's groups.
+    int MayRename(int index) const;
+    // Renames the item at `index` of the CSelAdd list (slot 43) through
+    // CEnterString; the list gets the new texts.
+    void RenameObject(int index);
     // Maps every "blocks" argument value (a trigger index) of every trigger and
     // of the clipboard item through `map`, then recomposes the texts.
     void RenumberTriggerReferences(const std::function<int(int)>& map);

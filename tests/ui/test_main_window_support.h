@@ -27,6 +27,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <typeinfo>
 #include <unistd.h>
 #include <vector>
@@ -39,9 +40,18 @@ inline QApplication& App() {
     static int argc = 1;
     static char name[] = "plotwright-test";
     static char* argv[] = {name, nullptr};
+    // The test process's own runtime folder and registry, removed when it exits.
+    struct RemovedAtExit {
+        fs::path dir;
+        ~RemovedAtExit() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    };
+    static const RemovedAtExit scratch{fs::temp_directory_path() /
+                                       ("vantorra-window-test-" + std::to_string(::getpid()))};
     static QApplication* app = [] {
-        const fs::path root =
-            fs::temp_directory_path() / ("vantorra-window-test-" + std::to_string(::getpid()));
+        const fs::path& root = scratch.dir;
         fs::create_directories(root / "runtime");
         fs::permissions(root / "runtime", fs::perms::owner_all);
         ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);

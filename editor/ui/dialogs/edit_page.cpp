@@ -1,0 +1,102 @@
+#include "editor/ui/dialogs/edit_page.h"
+
+#include "editor/model/string_table.h"
+#include "editor/skin/control_table.h"
+#include "editor/skin/cool_edit.h"
+#include "editor/skin/cool_tree_ctrl.h"
+#include "editor/skin/skin_bitmaps.h"
+#include "editor/skin/skin_resources.h"
+#include "editor/ui/control_slots.h"
+#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/scen_editor.h"
+#include "editor/ui/ui_support.h"
+
+#include <QPainter>
+
+void PagePreview::SetImage(QImage image) {
+    image_ = std::move(image);
+    update();
+}
+
+void PagePreview::paintEvent(QPaintEvent*) {
+    if (image_.isNull())
+        return;
+    QPainter dc(this);
+    dc.drawImage(0, 0, image_);
+}
+
+CEditPage::CEditPage(ControlTable& table, QWidget* parent)
+    : EditingDialog(GetEditingTemplate(kTemplateEditPage), table, parent),
+      tree_(Widgets().As<CoolTreeCtrl>(kIdPictureTree)),
+      text_(Widgets().As<CoolEdit>(kIdPageTextEdit)),
+      preview_(ReplaceControl(kIdPagePreview, new PagePreview)) {
+    EnsureBitmapSet(BitmapSet::Texture);
+    connect(tree_, &CoolTreeCtrl::SelectionChanged, this, [this] { SelectionChanged(); });
+    table.Set(kSlotEditPageDialog, this);
+    table.Set(kSlotPageTextEdit, text_);
+}
+
+CEditPage::~CEditPage() {
+    Table().Forget(this);
+    Table().Forget(text_);
+}
+
+void CEditPage::ReadPictures(const std::string& gameDirectory) {
+    pictures_.Read(gameDirectory, FillTextureRgb);
+    tree_->SetTree(pictures_.BuildTree());
+}
+
+void CEditPage::OnShown() {
+    text_->setFont(Gdi().itemFont);
+    const ScenEditor* editor = Editor();
+    const int value = editor ? editor->ExchangeValue() : -1;
+    if (value == -1) {
+        frame_ = 0;
+        picture_ = pictures_.Count() > 0 ? 0 : -1;
+        text_->SetText({});
+    } else {
+        picture_ = pictures_.FindPagePicture(editor->ExchangeText());
+        frame_ = value;
+    }
+    if (picture_ < 0) {
+        preview_->SetImage({});
+        WarnPlotwright(Txt("txtNoPicFile"));
+        return;
+    }
+    SelectionPath path;
+    path.level[0] = picture_;
+    path.level[1] = frame_;
+    tree_->SetSelectionPath(path);
+    DrawPreview();
+    tree_->setFocus();
+}
+
+void CEditPage::SelectionChanged() {
+    const std::optional<SelectionPath> path = tree_->GetSelectionPath();
+    if (!path)
+        return;
+    picture_ = path->level[0];
+    frame_ = path->level[0] < 0 ? -1 : path->level[1];
+    tree_->update();
+    DrawPreview();
+}
+
+void CEditPage::DrawPreview() {
+    preview_->SetImage(
+        pictures_.Preview(picture_, frame_, preview_->width(), preview_->height(), FillTextureRgb));
+}
+
+void CEditPage::OnOk() {
+    ScenEditor* editor = Editor();
+    if (picture_ < 0 || picture_ >= pictures_.Count()) {
+        // No picture chosen: nothing to store.
+        EndNotAccepted();
+        return;
+    }
+    if (editor) {
+        editor->SetExchangeValue(frame_ < 0 ? 0 : frame_);
+        editor->SetExchangeText(pictures_.FileName(picture_));
+    }
+    text_->ReadFromWindow();
+    EditingDialog::OnOk();
+}

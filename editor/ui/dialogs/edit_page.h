@@ -1,0 +1,67 @@
+#pragma once
+// CEditPage: one briefing page, a frame of one of the game's briefing pictures
+// and the page text. The picture tree lists every picture with its frames; the
+// preview shows the chosen frame. The picture's file name and the frame pass
+// through the editor's exchange text and value (value -1: a new page); the
+// page text is the edit's text (slot 39). OK without a picture chosen acts as
+// Cancel.
+
+#include "editor/ui/dialogs/editing_dialog.h"
+#include "editor/ui/dialogs/page_pictures.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <string>
+
+class CoolEdit;
+class CoolTreeCtrl;
+
+// The preview area of the page dialog.
+class PagePreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit PagePreview(QWidget* parent = nullptr) : QWidget(parent) {}
+    void SetImage(QImage image);
+    const QImage& Image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+};
+
+class CEditPage : public EditingDialog {
+    Q_OBJECT
+public:
+    explicit CEditPage(ControlTable& table, QWidget* parent = nullptr);
+    ~CEditPage() override;
+
+    // Reads the briefing pictures of the game directory (a game path) and
+    // gives the tree its items. Throws "Cannot find Vantorra pictures
+    // directory." when the folder is missing.
+    void ReadPictures(const std::string& gameDirectory);
+
+    const PagePictures& Pictures() const { return pictures_; }
+    CoolTreeCtrl* Tree() const { return tree_; }
+    CoolEdit* TextEdit() const { return text_; }
+    PagePreview* Preview() const { return preview_; }
+    int PictureIndex() const { return picture_; }
+    int FrameIndex() const { return frame_; }
+
+protected:
+    void OnShown() override;
+    void OnOk() override;
+
+private:
+    void SelectionChanged();
+    void DrawPreview();
+
+    PagePictures pictures_;
+    CoolTreeCtrl* tree_;
+    CoolEdit* text_;
+    PagePreview* preview_;
+    int picture_ = -1;
+    int frame_ = -1;
+};

@@ -1,0 +1,56 @@
+#include "editor/ui/dialogs/num_input.h"
+
+#include "editor/skin/control_table.h"
+#include "editor/skin/cool_edit.h"
+#include "editor/skin/skin_resources.h"
+#include "editor/ui/control_slots.h"
+#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/scen_editor.h"
+#include "platform/message_box.h"
+
+#include <QKeyEvent>
+
+CNumInput::CNumInput(ControlTable& table, QWidget* parent)
+    : EditingDialog(GetEditingTemplate(kTemplateNumInput), table, parent),
+      edit_(Widgets().As<CoolEdit>(kIdNumberEdit)) {
+    edit_->setFont(Gdi().itemFont);
+    edit_->Editor()->installEventFilter(this);
+    table.Set(kSlotNumInputDialog, this);
+    table.Set(kSlotNumInputEdit, edit_);
+}
+
+CNumInput::~CNumInput() {
+    Table().Forget(this);
+    Table().Forget(edit_);
+}
+
+void CNumInput::OnShown() {
+    edit_->Editor()->setFocus();
+}
+
+bool CNumInput::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_->Editor() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return EditingDialog::eventFilter(watched, event);
+}
+
+void CNumInput::OnOk() {
+    edit_->SetText(edit_->WindowText());
+    ScenEditor* editor = Editor();
+    const std::string complaint =
+        editor ? editor->OnControlEvent(kSlotNumInputEdit).text : std::string();
+    if (!complaint.empty()) {
+        platform::MessageBoxRequest box;
+        box.caption = kComplaintCaption;
+        box.text = complaint;
+        box.icon = platform::BoxIcon::Warning;
+        platform::ShowMessageBox(box);
+        return;
+    }
+    EditingDialog::OnOk();
+}

@@ -1,0 +1,88 @@
+#include "editor/ui/dialogs/object_select.h"
+
+#include "editor/model/string_table.h"
+#include "editor/skin/control_table.h"
+#include "editor/skin/cool_button.h"
+#include "editor/skin/cool_list_box.h"
+#include "editor/skin/skin_resources.h"
+#include "editor/ui/control_slots.h"
+#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/scen_editor.h"
+#include "editor/ui/ui_support.h"
+
+CGroupSelect::CGroupSelect(ControlTable& table, QWidget* parent)
+    : CGroupSelect(kTemplateGroupSelect, table, parent) {
+    table.Set(kSlotGroupSelectDialog, this);
+    table.Set(kSlotGroupSelectList, list_);
+}
+
+CGroupSelect::CGroupSelect(int templateId, ControlTable& table, QWidget* parent)
+    : EditingDialog(GetEditingTemplate(templateId), table, parent),
+      list_(Widgets().As<CoolListBox>(kIdObjectList)) {
+    connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
+}
+
+CGroupSelect::~CGroupSelect() {
+    Table().Forget(this);
+    Table().Forget(list_);
+}
+
+void CGroupSelect::OnShown() {
+    list_->Refresh();
+    if (CoolButton* ok = OkButton())
+        ok->setEnabled(list_->Items().Count() > 0);
+    list_->setFocus();
+}
+
+void CGroupSelect::OnOk() {
+    if (list_->GetSelectedIndex() < 0) {
+        EndNotAccepted();
+        return;
+    }
+    EditingDialog::OnOk();
+}
+
+CSelAdd::CSelAdd(ControlTable& table, QWidget* parent)
+    : CGroupSelect(kTemplateSelAdd, table, parent), rename_(Widgets().As<CoolButton>(kIdRename)) {
+    table.Set(kSlotSelAddDialog, this);
+    table.Set(kSlotSelAddList, List());
+    connect(List(), &CoolListBox::SelectionChanged, this, [this] { UpdateRename(); });
+    connect(rename_, &CoolButton::clicked, this, [this] { RunGuarded([this] { Rename(); }); });
+}
+
+CSelAdd::~CSelAdd() {
+    Table().Forget(this);
+    Table().Forget(List());
+}
+
+void CSelAdd::OnShown() {
+    rename_->setText(ToQt(Txt("txtRename")));
+    CGroupSelect::OnShown();
+    UpdateRename();
+}
+
+void CSelAdd::UpdateRename() {
+    ScenEditor* editor = Editor();
+    const int index = List()->GetSelectedIndex();
+    int answer = 0;
+    RunGuarded([&] {
+        if (editor)
+            answer = editor->OnControlEvent(kSlotSelAddList, {index, {}}).value;
+    });
+    rename_->setEnabled(answer != 0);
+}
+
+void CSelAdd::Rename() {
+    ScenEditor* editor = Editor();
+    CoolListBox* list = List();
+    const int index = list->GetSelectedIndex();
+    if (!editor || index < 0)
+        return;
+    editor->OnControlEvent(kSlotSelAddDialog, {index, {}});
+    // The editor has given the list its new items; show them with the same
+    // item selected.
+    list->Refresh();
+    list->SelectIndex(index);
+    list->update();
+    UpdateRename();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The object choosers. CGroupSelect offers the objects of a fixed text group;
+// CSelAdd those of a group whose objects the user may rename. The editor
+// fills the list (SetItems, SelectIndex) before the run and reads the choice
+// with GetSelectedIndex afterwards. OK without a chosen item (a click below
+// the items) acts as Cancel.
+
+#include "editor/ui/dialogs/editing_dialog.h"
+
+class CoolListBox;
+
+class CGroupSelect : public EditingDialog {
+    Q_OBJECT
+public:
+    explicit CGroupSelect(ControlTable& table, QWidget* parent = nullptr);
+    ~CGroupSelect() override;
+
+    CoolListBox* List() const { return list_; }
+
+protected:
+    CGroupSelect(int templateId, ControlTable& table, QWidget* parent);
+    void OnShown() override;
+    void OnOk() override;
+
+private:
+    CoolListBox* list_;
+};
+
+class CSelAdd : public CGroupSelect {
+    Q_OBJECT
+public:
+    explicit CSelAdd(ControlTable& table, QWidget* parent = nullptr);
+    ~CSelAdd() override;
+
+    CoolButton* RenameButton() const { return rename_; }
+
+protected:
+    void OnShown() override;
+
+private:
+    // Asks the editor whether the selected item may take a new name (slot 44).
+    void UpdateRename();
+    void Rename();
+
+    CoolButton* rename_;
+};

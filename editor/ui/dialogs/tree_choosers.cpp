@@ -1,0 +1,72 @@
+#include "editor/ui/dialogs/tree_choosers.h"
+
+#include "editor/skin/control_table.h"
+#include "editor/skin/cool_tree_ctrl.h"
+#include "editor/ui/control_slots.h"
+#include "editor/ui/dialogs/editing_templates.h"
+
+namespace {
+
+// Reads every selection change of the window into the tree's stored path, so
+// that its highlight follows and the choice is there after the run.
+void FollowSelection(EditingDialog& dialog, CoolTreeCtrl& tree) {
+    QObject::connect(&tree, &CoolTreeCtrl::SelectionChanged, &dialog, [&dialog, &tree] {
+        tree.ReadFromWindow();
+        tree.update();
+        dialog.update();
+    });
+}
+
+} // namespace
+
+CUnitType::CUnitType(ControlTable& table, QWidget* parent)
+    : EditingDialog(GetEditingTemplate(kTemplateUnitType), table, parent),
+      tree_(Widgets().As<CoolTreeCtrl>(kIdUnitTypeTree)) {
+    FollowSelection(*this, *tree_);
+    table.Set(kSlotUnitTypeDialog, this);
+    table.Set(kSlotUnitTypeTree, tree_);
+}
+
+CUnitType::~CUnitType() {
+    Table().Forget(this);
+    Table().Forget(tree_);
+}
+
+void CUnitType::OnShown() {
+    tree_->DoAction(kTreeShowStoredPath);
+    tree_->Refresh();
+    tree_->setFocus();
+}
+
+void CUnitType::OnOk() {
+    const std::optional<SelectionPath> path = tree_->GetSelectionPath();
+    if (!path || path->level[0] == -1 || path->level[1] == -1) {
+        EndNotAccepted();
+        return;
+    }
+    EditingDialog::OnOk();
+}
+
+CUpgradesEdit::CUpgradesEdit(ControlTable& table, QWidget* parent)
+    : EditingDialog(GetEditingTemplate(kTemplateUpgrades), table, parent),
+      tree_(Widgets().As<CoolTreeCtrl>(kIdUpgradeTree)) {
+    FollowSelection(*this, *tree_);
+    table.Set(kSlotUpgradesDialog, this);
+    table.Set(kSlotUpgradeTree, tree_);
+}
+
+CUpgradesEdit::~CUpgradesEdit() {
+    Table().Forget(this);
+    Table().Forget(tree_);
+}
+
+void CUpgradesEdit::OnShown() {
+    tree_->Refresh();
+    tree_->DoAction(kTreeShowStoredPath);
+    tree_->setFocus();
+}
+
+void CUpgradesEdit::OnOk() {
+    tree_->ReadFromWindow();
+    EditingDialog::OnOk();
+}

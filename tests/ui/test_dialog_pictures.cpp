@@ -1,0 +1,357 @@
+// The mission-properties and briefing-page dialogs offscreen on real files:
+// bitmaps written with the bitmap writer, briefing pictures and palettes
+// written here from their format.
+
+#include "dialog_test_support.h"
+#include "qt_dialog_support.h"
+
+#include "editor/files/bmp_file.h"
+#include "editor/skin/cool_button.h"
+#include "editor/skin/cool_edit.h"
+#include "editor/skin/cool_tree_ctrl.h"
+#include "editor/ui/dialogs/edit_page.h"
+#include "editor/ui/dialogs/properties_edit.h"
+
+#include <QImage>
+
+using namespace dialogtest;
+
+namespace {
+
+std::uint32_t U32(const std::string& bytes, size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+unsigned U16(const std::string& bytes, size_t at) {
+    return static_cast<unsigned char>(bytes[at]) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+}
+
+// A palette of 16 colours: greys and a few plain colours.
+ColorTable SmallPalette() {
+    ColorTable palette;
+    for (int i = 0; i < 12; ++i)
+        palette.push_back({static_cast<std::uint8_t>(i * 23), static_cast<std::uint8_t>(i * 23),
+                           static_cast<std::uint8_t>(i * 23)});
+    palette.push_back({255, 0, 0});
+    palette.push_back({0, 255, 0});
+    palette.push_back({0, 0, 255});
+    palette.push_back({255, 255, 0});
+    return palette;
+}
+
+int Nearest(const ColorTable& palette, PixelColor c) {
+    int best = 0;
+    long bestDistance = -1;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        const long dr = c.red - palette[i].red, dg = c.green - palette[i].green,
+                   db = c.blue - palette[i].blue;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+class PictureDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        game = std::make_unique<EditorOnGame>(table);
+        editor = game->editor.get();
+        dir = game->game.dir;
+        // The default picture: 8 bits, 400 x 224, a 16-colour palette.
+        std::vector<std::uint8_t> indices(400 * 224);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = static_cast<std::uint8_t>(i / 400 % 16);
+        WriteFile(dir / "Data" / "ScEd_default.bmp", EncodeBmp8(400, 224, indices, SmallPalette()));
+        // A 24-bit user picture of the same size with colours between the palette's.
+        RgbImage user(400, 224);
+        for (int y = 0; y < 224; ++y)
+            for (int x = 0; x < 400; ++x)
+                user.SetPixel(x, y,
+                              {static_cast<std::uint8_t>(x * 255 / 399),
+                               static_cast<std::uint8_t>(y * 255 / 223),
+                               static_cast<std::uint8_t>((x + y) % 256)});
+        userPicture = user;
+        WriteFile(dir / "Data" / "UserPictures" / "sunset.bmp", EncodeBmp24(user));
+        missionPicture = dir / "UserMissions" / "Ashford" / "Ashford.bmp";
+        fs::create_directories(missionPicture.parent_path());
+        editor->Paths().picture = platform::GamePathFromHost(missionPicture);
+    }
+    void TearDown() override { game.reset(); }
+
+    ControlTable table;
+    std::unique_ptr<EditorOnGame> game;
+    ScenEditor* editor = nullptr;
+    fs::path dir;
+    fs::path missionPicture;
+    RgbImage userPicture;
+};
+
+TEST_F(PictureDialogs, UserPictureIsSavedInTheDefaultPalette) {
+    CPropertiesEdit dialog(table);
+    editor->SetExchangeText("Ashford Bay");
+    editor->SetExchangeText2("Hold the bay.");
+    WhileModal(
+        [&] {
+            EXPECT_EQ(dialog.TitleEdit()->WindowText(), "Ashford Bay");
+            EXPECT_EQ(dialog.DescriptionEdit()->WindowText(), "Hold the bay.");
+            EXPECT_EQ(dialog.Pictures().DefaultPaletteSize(), 16);
+            EXPECT_EQ(dialog.Area()->size(), QSize(400, 224));
+            EXPECT_TRUE(dialog.LoadPicture(dir / "Data" / "UserPictures" / "sunset.bmp"));
+            EXPECT_EQ(dialog.Area()->Image().pixelColor(399, 0), QColor(255, 0, 143));
+            Screenshot(dialog, "dialog_properties");
+            dialog.TitleEdit()->SetWindowText("Storm over Ashford");
+            Click(dialog.OkButton());
+        },
+        [&] { dialog.RunModal(Txt("txtMissProp")); });
+    EXPECT_EQ(editor->ExchangeText(), "Storm over Ashford");
+
+    dialog.WriteMissionPicture();
+    const std::string file = ReadFile(missionPicture);
+    const ColorTable palette = SmallPalette();
+    const size_t n = palette.size();
+    ASSERT_EQ(file.size(), 54 + 4 * n + 89600);
+    EXPECT_EQ(file.substr(0, 2), "BM");
+    EXPECT_EQ(U32(file, 2), 54 + 4 * n + 89600);
+    EXPECT_EQ(U32(file, 6), 0u);
+    EXPECT_EQ(U32(file, 10), 54 + 4 * n);
+    EXPECT_EQ(U32(file, 14), 40u);
+    EXPECT_EQ(U32(file, 18), 400u);
+    EXPECT_EQ(U32(file, 22), 224u);
+    EXPECT_EQ(U16(file, 26), 1u);
+    EXPECT_EQ(U16(file, 28), 8u);
+    EXPECT_EQ(U32(file, 30), 0u);
+    EXPECT_EQ(U32(file, 34), 89600u);
+    EXPECT_EQ(U32(file, 38), 0u);
+    EXPECT_EQ(U32(file, 42), 0u);
+    EXPECT_EQ(U32(file, 46), n);
+    EXPECT_EQ(U32(file, 50), 0u);
+    for (size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(static_cast<unsigned char>(file[54 + 4 * i]), palette[i].blue);
+        EXPECT_EQ(static_cast<unsigned char>(file[55 + 4 * i]), palette[i].green);
+        EXPECT_EQ(static_cast<unsigned char>(file[56 + 4 * i]), palette[i].red);
+        EXPECT_EQ(file[57 + 4 * i], 0);
+    }
+    const size_t pixels = 54 + 4 * n;
+    int wrong = 0;
+    for (int y = 0; y < 224; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const size_t at = pixels + static_cast<size_t>(223 - y) * 400 + static_cast<size_t>(x);
+            if (static_cast<unsigned char>(file[at]) != Nearest(palette, userPicture.Pixel(x, y)))
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PictureDialogs, UnreadablePictureWarnsAndKeepsTheCurrentOne) {
+    CPropertiesEdit dialog(table);
+    WriteFile(dir / "Data" / "UserPictures" / "broken.bmp", "BM this is no bitmap");
+    WhileModal(
+        [&] {
+            ASSERT_TRUE(dialog.LoadPicture(dir / "Data" / "UserPictures" / "sunset.bmp"));
+            const QImage before = dialog.Area()->Image();
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(dialog.LoadPicture(dir / "Data" / "UserPictures" / "broken.bmp"));
+            const std::string printed = testing::internal::GetCapturedStderr();
+            EXPECT_NE(printed.find("Plotwright: Cannot load picture \""), std::string::npos)
+                << printed;
+            EXPECT_NE(printed.find("broken.bmp\""), std::string::npos) << printed;
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.Area()->Image(), before);
+            // Set default makes the default picture the current one.
+            Click(dialog.Widgets().Get(1058));
+            EXPECT_EQ(dialog.Area()->Image().pixelColor(0, 0), QColor(0, 0, 0));
+            Click(dialog.CancelButton());
+        },
+        [&] { dialog.RunModal("Properties"); });
+    EXPECT_TRUE(dialog.Pictures().HasCurrent());
+}
+
+TEST_F(PictureDialogs, SavingWithoutPictureKeepsAnExistingFile) {
+    CPropertiesEdit dialog(table);
+    // No current picture and no file yet: the default picture is copied.
+    dialog.WriteMissionPicture();
+    EXPECT_EQ(ReadFile(missionPicture), ReadFile(dir / "Data" / "ScEd_default.bmp"));
+    // An opened mission's own picture stays as it is.
+    WriteFile(missionPicture, EncodeBmp24(userPicture));
+    dialog.WriteMissionPicture();
+    EXPECT_EQ(ReadFile(missionPicture), EncodeBmp24(userPicture));
+
+    // Shown without a current picture, the dialog loads the one at the picture path.
+    WhileModal([&] { Click(dialog.OkButton()); }, [&] { dialog.RunModal("Properties"); });
+    ASSERT_TRUE(dialog.Pictures().HasCurrent());
+    EXPECT_EQ(dialog.Area()->Image().pixelColor(399, 0), QColor(255, 0, 143));
+    dialog.ClearPicture();
+    EXPECT_FALSE(dialog.Pictures().HasCurrent());
+
+    // Without a default picture nothing is written.
+    fs::remove(dir / "Data" / "ScEd_default.bmp");
+    fs::remove(missionPicture);
+    CPropertiesEdit fresh(table);
+    fresh.WriteMissionPicture();
+    EXPECT_FALSE(fs::exists(missionPicture));
+}
+
+class PageDialog : public PictureDialogs {
+protected:
+    void SetUp() override {
+        PictureDialogs::SetUp();
+        // Only the pictures of this test.
+        fs::remove_all(dir / "Missions" / "Pictures");
+        fs::create_directories(dir / "Missions" / "Pictures");
+        game->game.AddPicture("Castle.gp",
+                              {{0, 0, 40, 30, 1}, {10, 4, 20, 60, 13}, {0, 0, 8, 8, 14}});
+        game->game.AddPicture("Harbour.gp", {{0, 0, 500, 300, 1}, {0, 0, 16, 16, 1}});
+        page = std::make_unique<CEditPage>(table);
+        page->ReadPictures(game->game.gamePath);
+        ASSERT_EQ(page->Pictures().Count(), 2);
+        castle = page->Pictures().FileName(0) == "Castle.gp" ? 0 : 1;
+    }
+    void TearDown() override {
+        page.reset();
+        PictureDialogs::TearDown();
+    }
+    QColor CentreOfPreview() const {
+        const QImage& image = page->Preview()->Image();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+
+    std::unique_ptr<CEditPage> page;
+    int castle = 0;
+};
+
+TEST_F(PageDialog, NewPageShowsTheFirstFrameAndFollowsTheTree) {
+    ASSERT_EQ(page->Tree()->Tree().size(), 2u);
+    EXPECT_EQ(page->Tree()->Tree()[static_cast<size_t>(castle)]->children.size(), 3u);
+    EXPECT_EQ(page->Tree()->Tree()[static_cast<size_t>(castle)]->children[2]->text, "3");
+    editor->SetExchangeValue(-1);
+    page->TextEdit()->SetText("left over");
+    WhileModal(
+        [&] {
+            EXPECT_EQ(page->PictureIndex(), 0);
+            EXPECT_EQ(page->FrameIndex(), 0);
+            EXPECT_EQ(page->TextEdit()->WindowText(), "");
+            EXPECT_FALSE(page->Preview()->Image().isNull());
+            EXPECT_EQ(CentreOfPreview(), QColor(255, 0, 0));
+            TreeView& view = page->Tree()->View();
+            view.SelectByUser(view.TopLevel()[static_cast<size_t>(castle)]->children[1].get());
+            EXPECT_EQ(page->PictureIndex(), castle);
+            EXPECT_EQ(page->FrameIndex(), 1);
+            // Palette entry 13 of the test palette.
+            EXPECT_EQ(CentreOfPreview(), QColor(13, 242, 6));
+            Screenshot(*page, "dialog_edit_page");
+            // A picture item, not a frame: frame 0 is stored.
+            view.SelectByUser(view.TopLevel()[static_cast<size_t>(castle)].get());
+            EXPECT_EQ(page->FrameIndex(), -1);
+            page->TextEdit()->SetWindowText("The castle at dawn");
+            Click(page->OkButton());
+        },
+        [&] { page->RunModal(Txt("txtEdMessage")); });
+    EXPECT_TRUE(editor->DialogAccepted());
+    EXPECT_EQ(editor->ExchangeValue(), 0);
+    EXPECT_EQ(editor->ExchangeText(), "Castle.gp");
+    EXPECT_EQ(page->TextEdit()->GetText(), "The castle at dawn");
+}
+
+TEST_F(PageDialog, LargeFramesAreShrunkIntoThePreview) {
+    const int harbour = 1 - castle;
+    editor->SetExchangeValue(0);
+    editor->SetExchangeText("Harbour.gp");
+    WhileModal(
+        [&] {
+            EXPECT_EQ(page->PictureIndex(), harbour);
+            const QImage& image = page->Preview()->Image();
+            ASSERT_EQ(image.size(), page->Preview()->size());
+            // 500 x 300 shrunk to the area's width: red reaches both sides.
+            EXPECT_EQ(image.pixelColor(0, image.height() / 2), QColor(255, 0, 0));
+            EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() / 2), QColor(255, 0, 0));
+            Click(page->CancelButton());
+        },
+        [&] { page->RunModal("Page"); });
+    EXPECT_FALSE(editor->DialogAccepted());
+}
+
+TEST_F(PageDialog, MissingPictureWarnsAndOkStoresNothing) {
+    editor->SetExchangeValue(1);
+    editor->SetExchangeText("Vanished.gp");
+    testing::internal::CaptureStderr();
+    WhileModal(
+        [&] {
+            EXPECT_EQ(page->PictureIndex(), -1);
+            EXPECT_TRUE(page->Preview()->Image().isNull());
+            Click(page->OkButton());
+        },
+        [&] { page->RunModal("Page"); });
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Plotwright: " + Txt("txtNoPicFile")), std::string::npos) << printed;
+    EXPECT_FALSE(editor->DialogAccepted());
+    EXPECT_EQ(editor->ExchangeText(), "Vanished.gp");
+
+    // The page can be given another picture and confirmed.
+    WhileModal(
+        [&] {
+            TreeView& view = page->Tree()->View();
+            view.SelectByUser(view.TopLevel()[static_cast<size_t>(castle)]->children[2].get());
+            Click(page->OkButton());
+        },
+        [&] { page->RunModal("Page"); });
+    EXPECT_TRUE(editor->DialogAccepted());
+    EXPECT_EQ(editor->ExchangeText(), "Castle.gp");
+    EXPECT_EQ(editor->ExchangeValue(), 2);
+}
+
+TEST_F(PageDialog, WithoutPicturesFolderTheEditorCannotStart) {
+    fs::remove_all(dir / "Missions" / "Pictures");
+    try {
+        page->ReadPictures(game->game.gamePath);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "Cannot find Vantorra pictures directory.");
+    }
+}
+
+// The sample game directory's own pictures, for a look at the dialogs.
+TEST(SamplePictures, DialogsShowTheSamplePictures) {
+    App();
+    ControlTable table;
+    EditorOnGame game(table);
+    ScenEditor& editor = *game.editor;
+    CEditPage page(table);
+    page.ReadPictures(game.game.gamePath);
+    ASSERT_GT(page.Pictures().Count(), 0);
+    editor.SetExchangeValue(1);
+    editor.SetExchangeText(page.Pictures().FileName(0));
+    WhileModal(
+        [&] {
+            EXPECT_EQ(page.PictureIndex(), 0);
+            EXPECT_FALSE(page.Preview()->Image().isNull());
+            page.TextEdit()->SetWindowText("Dawn breaks over the walls.");
+            Screenshot(page, "dialog_edit_page_sample");
+            Click(page.OkButton());
+        },
+        [&] { page.RunModal(Txt("txtEdMessage")); });
+    EXPECT_EQ(editor.ExchangeValue(), 1);
+
+    CPropertiesEdit properties(table);
+    editor.SetExchangeText("Ashford");
+    WhileModal(
+        [&] {
+            EXPECT_FALSE(properties.Area()->Image().isNull());
+            Screenshot(properties, "dialog_properties_default");
+            const fs::path users = properties.UserPicturesFolder();
+            for (const auto& entry : fs::directory_iterator(users))
+                EXPECT_TRUE(properties.LoadPicture(entry.path())) << entry.path();
+            Screenshot(properties, "dialog_properties_sample");
+            Click(properties.CancelButton());
+        },
+        [&] { properties.RunModal(Txt("txtMissProp")); });
+}
+
+} // namespace
