@@ -12,8 +12,11 @@
 #include <QScreen>
 
 TemplateDialog::TemplateDialog(int templateId, ControlTable& table, QWidget* parent)
-    : CoolDialog(templateId, parent), table_(table) {
-    const DialogTemplate& dialogTemplate = GetDialogTemplate(templateId);
+    : TemplateDialog(GetDialogTemplate(templateId), table, parent) {}
+
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, ControlTable& table,
+                               QWidget* parent)
+    : CoolDialog(dialogTemplate.id, parent), table_(table) {
     text_ = dialogTemplate.caption;
     widgets_ = BuildTemplateControls(*this, dialogTemplate);
     setModal(true);
@@ -21,6 +24,16 @@ TemplateDialog::TemplateDialog(int templateId, ControlTable& table, QWidget* par
         connect(ok, &CoolButton::clicked, this, [this] { accept(); });
     if (CoolButton* cancel = CancelButton())
         connect(cancel, &CoolButton::clicked, this, [this] { reject(); });
+}
+
+void TemplateDialog::ReplaceControlWidget(int controlId, QWidget* widget) {
+    widget->setParent(this);
+    if (QWidget* placeholder = widgets_.Get(controlId)) {
+        widget->setGeometry(placeholder->geometry());
+        widget->setObjectName(placeholder->objectName());
+        delete placeholder;
+    }
+    widgets_.Add(controlId, widget);
 }
 
 CoolButton* TemplateDialog::OkButton() const {

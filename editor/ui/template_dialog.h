@@ -22,6 +22,9 @@ class TemplateDialog : public CoolDialog {
     Q_OBJECT
 public:
     TemplateDialog(int templateId, ControlTable& table, QWidget* parent = nullptr);
+    // A dialog whose template is not in the program's table of templates.
+    TemplateDialog(const DialogTemplate& dialogTemplate, ControlTable& table,
+                   QWidget* parent = nullptr);
 
     // Clears the accepted flag, prepares the contents (PrepareRun; an error it
     // throws leaves the dialog unshown), places the dialog and runs it.
@@ -56,11 +59,19 @@ protected:
     void MarkAccepted();
     void ClearAccepted();
 
+    // Puts `widget` (made a child of this dialog) in the place of the template
+    // control `controlId`, which it replaces; returns the widget.
+    template <class W> W* ReplaceControl(int controlId, W* widget) {
+        ReplaceControlWidget(controlId, widget);
+        return widget;
+    }
+
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void PlaceForRun();
+    void ReplaceControlWidget(int controlId, QWidget* widget);
 
     ControlTable& table_;
     TemplateControls widgets_;
