@@ -1,11 +1,13 @@
 #include "editor/model/text_file.h"
 
+#include "platform/atomic_file.h"
 #include "platform/host_path.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -146,12 +148,13 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 }
 
 bool WriteWholeFile(const std::filesystem::path& path, const char* data, size_t n) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Replaced as a whole, so a failure never leaves a truncated file behind.
+    try {
+        platform::WriteFileAtomically(path, std::string_view(data, n));
+        return true;
+    } catch (const std::system_error&) {
         return false;
-    out.write(data, static_cast<std::streamsize>(n));
-    out.close();
-    return static_cast<bool>(out);
+    }
 }
 
 std::filesystem::path GameFilePath(const std::string& gameDirectory, std::string_view file) {

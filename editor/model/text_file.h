@@ -73,7 +73,8 @@ int ReadLine(const char* text, std::string& out);
 // string is NUL-terminated as every std::string is.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// Writes n bytes (binary, created or truncated). False when that fails.
+// Writes n bytes (binary), replacing the file as a whole: written beside it and
+// renamed over it, so a failure leaves the old file. False when that fails.
 bool WriteWholeFile(const std::filesystem::path& path, const char* data, size_t n);
 
 // The host path of a data file of the game: gameDirectory is a game path
