@@ -160,8 +160,8 @@ private:
     void FillUpgradeTree();
     void ForgetAfterFailedOpen();
 
-    // Steps that belong to the mission properties, briefing pages and the
-    // game launcher; they do nothing until those parts are built.
+    // Steps handed to the mission properties and briefing page dialogs and to
+    // the game launcher.
     void ReadBriefingPictures();
     void WriteMissionPicture();
     void ClearPropertiesPicture();
