@@ -1,11 +1,13 @@
 #include "editor/files/script_reader.h"
 
 #include "editor/files/map_scenario.h"
+#include "editor/files/mission_export.h"
 #include "editor/files/script_parser.h"
 #include "editor/model/scanners.h"
 #include "editor/model/scenario.h"
 #include "editor/model/scramble.h"
 #include "editor/model/text_file.h"
+#include "platform/host_path.h"
 
 #include <algorithm>
 #include <optional>
@@ -182,21 +184,19 @@ bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionF
 }
 
 int LoadMission(Scenario& scenario, MissionState& state) {
-    const std::string& game = scenario.GameDirectory();
-    const std::string& name = scenario.MissionName();
-    const std::string folder = "UserMissions\\" + name + "\\";
-    auto hostFile = [&](const std::string& file) { return GameFilePath(game, file); };
-    scenario.Paths().picture = game + "\\" + folder + name + ".bmp";
+    // The files the export writes, by the names it gives them.
+    const MissionFileNames names = BuildMissionFileNames(scenario);
+    auto read = [](const std::string& file) { return ReadWholeFile(platform::HostPath(file)); };
+    scenario.Paths().picture = names.picture;
 
     state.scriptText.clear();
     state.dropped.clear();
-    if (std::optional<std::string> script = ReadWholeFile(hostFile(folder + name + ".cms"))) {
+    if (std::optional<std::string> script = read(names.script)) {
         ScrambleBuffer(reinterpret_cast<unsigned char*>(script->data()), script->size());
         state.scriptText = std::move(*script);
     }
 
-    const std::optional<std::string> add =
-        ReadWholeFile(hostFile("UserMissions\\" + name + ".add"));
+    const std::optional<std::string> add = read(names.addFile);
     if (!add) {
         state.scriptText.clear();
         return 0;
@@ -204,11 +204,11 @@ int LoadMission(Scenario& scenario, MissionState& state) {
     scenario.SetTitle(
         add->substr(0, std::min(add->find_first_of(std::string_view("\r\n\0", 3)), add->size())));
 
-    if (std::optional<std::string> description = ReadWholeFile(hostFile(folder + name + ".dsc")))
+    if (std::optional<std::string> description = read(names.descriptionFile))
         scenario.SetDescription(std::move(*description));
 
     state.pages.clear();
-    if (const std::optional<std::string> pages = ReadWholeFile(hostFile(folder + name + ".txt")))
+    if (const std::optional<std::string> pages = read(names.pagesFile))
         ReadPagesFile(scenario, *pages, state.pages);
 
     ParseScript(scenario, state);
