@@ -20,10 +20,6 @@ if [ -x "$build/gamehost/sim/korun.exe" ] && [ ! -e "$work/korun.exe" ]; then
 fi
 
 editor="$build/editor/ui/plotwright"
-if [ ! -x "$editor" ]; then
-    echo "The editor window is not built yet; showing what plotwright-cli reads from $work instead."
-    exec "$build/editor/cli/plotwright-cli" --game-dir "$work" info
-fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set): cannot open the editor window." >&2
     exit 1
