@@ -18,20 +18,52 @@ if(VANTORRA_FUZZ)
   add_link_options(-fsanitize=address)
 endif()
 
-# True when folder NAME (a top-level folder) is part of this build.
-function(vantorra_folder_enabled name out)
-  if(VANTORRA_ONLY STREQUAL "" OR name STREQUAL "platform" OR name IN_LIST VANTORRA_ONLY)
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    set(${out} FALSE PARENT_SCOPE)
+# The top-level folders, each with the folders it needs (its tests' needs
+# included). VANTORRA_ONLY names some of them; the folders they need are built
+# with them, so no folder has to check whether another one is there.
+set(VANTORRA_FOLDERS platform gamehost editor tools netlyx musicserver missionmodule)
+set(_vantorra_needs_gamehost platform)
+set(_vantorra_needs_editor platform tools gamehost)
+set(_vantorra_needs_tools editor)
+set(_vantorra_needs_netlyx platform)
+set(_vantorra_needs_musicserver platform gamehost)
+set(_vantorra_needs_missionmodule platform gamehost)
+
+# VANTORRA_BUILT_FOLDERS: the folders of this build, in the order of
+# VANTORRA_FOLDERS. A name in VANTORRA_ONLY that is no folder is an error.
+function(vantorra_choose_folders)
+  if(VANTORRA_ONLY STREQUAL "")
+    set(VANTORRA_BUILT_FOLDERS ${VANTORRA_FOLDERS} PARENT_SCOPE)
+    return()
   endif()
+  set(wanted platform ${VANTORRA_ONLY})
+  set(closed)
+  while(wanted)
+    list(POP_FRONT wanted name)
+    if(NOT name IN_LIST VANTORRA_FOLDERS)
+      message(FATAL_ERROR "VANTORRA_ONLY: \"${name}\" is not one of ${VANTORRA_FOLDERS}")
+    endif()
+    if(NOT name IN_LIST closed)
+      list(APPEND closed ${name})
+      list(APPEND wanted ${_vantorra_needs_${name}})
+    endif()
+  endwhile()
+  set(built)
+  foreach(name IN LISTS VANTORRA_FOLDERS)
+    if(name IN_LIST closed)
+      list(APPEND built ${name})
+    endif()
+  endforeach()
+  set(VANTORRA_BUILT_FOLDERS ${built} PARENT_SCOPE)
 endfunction()
 
-macro(vantorra_add_folder name)
-  vantorra_folder_enabled(${name} _enabled)
-  if(_enabled AND EXISTS ${PROJECT_SOURCE_DIR}/${name}/CMakeLists.txt)
-    add_subdirectory(${name})
+# add_subdirectory that names the missing folder: a folder or CMake file that is
+# not there stops the configure instead of making a smaller build.
+macro(vantorra_add_subdirectory dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing")
   endif()
+  add_subdirectory(${dir})
 endmacro()
 
 # vantorra_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])

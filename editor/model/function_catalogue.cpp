@@ -1,6 +1,6 @@
 #include "editor/model/function_catalogue.h"
 
-#include "editor/files/file_names.h"
+#include "editor/model/file_names.h"
 #include "editor/model/check.h"
 #include "editor/model/scanners.h"
 #include "editor/model/string_table.h"

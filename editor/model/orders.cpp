@@ -1,6 +1,6 @@
 #include "editor/model/orders.h"
 
-#include "editor/files/file_names.h"
+#include "editor/model/file_names.h"
 #include "editor/model/check.h"
 #include "editor/model/text_file.h"
 

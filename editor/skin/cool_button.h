@@ -2,7 +2,7 @@
 // The bitmap button: three faces (normal, hot, disabled), hot while the mouse
 // is over it, and a click that happens on the press, not on the release.
 
-#include "editor/skin/control.h"
+#include "editor/control/control.h"
 
 #include <QPushButton>
 #include <QRegion>

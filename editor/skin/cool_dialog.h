@@ -2,7 +2,7 @@
 // The skinned dialog: every editor dialog and the main window. It draws its own
 // frame and caption plate and takes the shape of its frame plus its buttons.
 
-#include "editor/skin/control.h"
+#include "editor/control/control.h"
 
 #include <QDialog>
 #include <QRegion>

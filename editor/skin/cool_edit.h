@@ -2,7 +2,7 @@
 // An edit field in the skin colours: light brown text on black, grey when
 // disabled. A multi-line edit hands its text over with CR LF line ends.
 
-#include "editor/skin/control.h"
+#include "editor/control/control.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // itself: they exist while the list's dialog is shown and are refilled from the
 // stored items at every show.
 
-#include "editor/skin/control.h"
+#include "editor/control/control.h"
 #include "editor/skin/skinned_scroll_bar.h"
 
 #include <QWidget>

@@ -4,7 +4,7 @@
 // template's slots where each argument's text was drawn, so that a click can
 // be mapped to the argument it hit.
 
-#include "editor/skin/control.h"
+#include "editor/control/control.h"
 
 #include <QWidget>
 

@@ -5,9 +5,9 @@
 // only through the Control operations: a click selects the item in the window,
 // and its row is highlighted once the owner reads the selection.
 
-#include "editor/skin/control.h"
+#include "editor/control/control.h"
 #include "editor/skin/skinned_scroll_bar.h"
-#include "editor/skin/tree_view.h"
+#include "editor/control/tree_view.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 #include "editor/ui/command_dialogs.h"
 
-#include "editor/skin/control_table.h"
+#include "editor/control/control_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_smart_ctrl.h"
 #include "editor/skin/cool_tree_ctrl.h"
-#include "editor/ui/control_slots.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
 #include <QMouseEvent>

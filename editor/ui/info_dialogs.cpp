@@ -4,7 +4,7 @@
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_caption.h"
 #include "editor/skin/cool_edit.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/scen_editor.h"
 
 CSaveInfo::CSaveInfo(ControlTable& table, QWidget* parent)
     : TemplateDialog(kTemplateSaveInfo, table, parent), edit_(Widgets().As<CoolEdit>(1062)) {}

@@ -2,7 +2,7 @@
 
 #include "editor/model/check.h"
 #include "editor/skin/cool_list_box.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/scen_editor.h"
 #include "platform/host_path.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // command is shown in the error box and the editor goes on.
 
 #include "editor/files/script_reader.h"
-#include "editor/skin/control_table.h"
+#include "editor/control/control_table.h"
 #include "editor/skin/cool_dialog.h"
 #include "editor/ui/dialog_template.h"
 

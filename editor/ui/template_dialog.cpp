@@ -1,10 +1,10 @@
 #include "editor/ui/template_dialog.h"
 
 #include "editor/model/string_table.h"
-#include "editor/skin/control_table.h"
+#include "editor/control/control_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // The map description reader of the mapgen tool, and the committed sample maps
 // of gamedata/Maps against the descriptions they are made from.
 
-#include "editor/files/map_description.h"
+#include "tools/mapgen/map_description.h"
 #include "editor/files/map_file.h"
-#include "editor/files/map_writer.h"
+#include "tools/mapgen/map_writer.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,7 +2,7 @@
 // made by our writer (and, for damaged maps, byte by byte).
 
 #include "editor/files/map_file.h"
-#include "editor/files/map_writer.h"
+#include "tools/mapgen/map_writer.h"
 #include "editor/model/check.h"
 
 #include <filesystem>

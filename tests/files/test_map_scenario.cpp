@@ -3,7 +3,7 @@
 
 #include "editor/files/map_file.h"
 #include "editor/files/map_scenario.h"
-#include "editor/files/map_writer.h"
+#include "tools/mapgen/map_writer.h"
 #include "editor/model/check.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"

@@ -3,7 +3,7 @@
 // from memory, and whole missions (map, add file, scrambled script, pages,
 // description) opened from disk.
 
-#include "editor/files/map_writer.h"
+#include "tools/mapgen/map_writer.h"
 #include "editor/files/script_parser.h"
 #include "editor/files/script_reader.h"
 #include "editor/model/command_block.h"

@@ -9,7 +9,7 @@
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/cool_list_box.h"
-#include "editor/ui/control_slots.h"
+#include "editor/editing/control_slots.h"
 #include "editor/ui/dialogs/num_input.h"
 #include "editor/ui/dialogs/object_select.h"
 #include "editor/ui/enter_string.h"

@@ -9,7 +9,7 @@
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/cool_tree_ctrl.h"
-#include "editor/ui/control_slots.h"
+#include "editor/editing/control_slots.h"
 #include "editor/ui/dialogs/alliance_table.h"
 #include "editor/ui/dialogs/direction_dialog.h"
 #include "editor/ui/dialogs/formation_dialog.h"

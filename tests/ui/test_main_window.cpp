@@ -5,7 +5,7 @@
 
 #include "test_main_window_support.h"
 
-#include "editor/files/map_writer.h"
+#include "tools/mapgen/map_writer.h"
 #include "editor/files/scenario_dump.h"
 #include "editor/files/text_export.h"
 #include "editor/model/scramble.h"

@@ -8,7 +8,7 @@
 #include "editor/model/command_block.h"
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/ui/scen_edit_dlg.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/scen_editor.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 //   mapgen DESCRIPTION MAP            writes MAP
 //   mapgen --verify DESCRIPTION MAP   checks that MAP holds exactly those bytes
 
-#include "editor/files/map_description.h"
+#include "tools/mapgen/map_description.h"
 #include "editor/model/check.h"
 
 #include <cstdio>

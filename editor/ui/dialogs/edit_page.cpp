@@ -1,14 +1,14 @@
 #include "editor/ui/dialogs/edit_page.h"
 
 #include "editor/model/string_table.h"
-#include "editor/skin/control_table.h"
+#include "editor/control/control_table.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/ui/control_slots.h"
+#include "editor/editing/control_slots.h"
 #include "editor/ui/dialogs/editing_templates.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
 #include <QPainter>

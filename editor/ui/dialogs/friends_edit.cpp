@@ -1,14 +1,14 @@
 #include "editor/ui/dialogs/friends_edit.h"
 
 #include "editor/model/string_table.h"
-#include "editor/skin/control_table.h"
+#include "editor/control/control_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/nation_colors.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/ui/control_slots.h"
+#include "editor/editing/control_slots.h"
 #include "editor/ui/dialogs/editing_templates.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/scen_editor.h"
 
 #include <QMouseEvent>
 #include <QPainter>

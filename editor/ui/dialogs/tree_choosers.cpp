@@ -1,8 +1,8 @@
 #include "editor/ui/dialogs/tree_choosers.h"
 
-#include "editor/skin/control_table.h"
+#include "editor/control/control_table.h"
 #include "editor/skin/cool_tree_ctrl.h"
-#include "editor/ui/control_slots.h"
+#include "editor/editing/control_slots.h"
 #include "editor/ui/dialogs/editing_templates.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
 #include "editor/model/string_table.h"
-#include "editor/ui/control_slots.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "editor/skin/tree_view.h"
+#include "editor/control/tree_view.h"
 
 #include <algorithm>
 

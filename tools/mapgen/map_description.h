@@ -18,7 +18,7 @@
 //
 // Chunks are written in the order of their statements.
 
-#include "editor/files/map_writer.h"
+#include "tools/mapgen/map_writer.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
-#include "editor/skin/control.h"
+#include "editor/control/control.h"
 
-#include "editor/skin/control_table.h"
+#include "editor/control/control_table.h"
 
 Control::~Control() {
     Controls().Forget(this);

@@ -6,7 +6,7 @@
 // carries out every structural edit of the trigger tree.
 //
 // It never touches a window: it feeds and reads controls and runs dialogs only
-// through the slots of its ControlTable (editor/ui/control_slots.h), and the
+// through the slots of its ControlTable (editor/editing/control_slots.h), and the
 // controls call back into OnControlEvent. A slot that holds no control makes
 // every operation on it a no-op with a neutral answer.
 //
@@ -16,8 +16,8 @@
 // destroyed list behind. A position that names nothing counts as no selection.
 
 #include "editor/model/scenario.h"
-#include "editor/skin/control.h"
-#include "editor/skin/control_table.h"
+#include "editor/control/control.h"
+#include "editor/control/control_table.h"
 
 #include <filesystem>
 #include <functional>
@@ -147,7 +147,7 @@ public:
     // blank title becomes the localized default title.
     void EditProperties();
 
-    // A control's event or question (slots in editor/ui/control_slots.h).
+    // A control's event or question (slots in editor/editing/control_slots.h).
     ControlAnswer OnControlEvent(int slot, const ControlEvent& data = {});
 
     ControlTable& Table() const { return table_; }

@@ -1,8 +1,8 @@
 // The items of a tree window: paths, the tree actions, selection and
 // expansion rules and the rebuild that keeps the view.
 
-#include "editor/skin/control.h"
-#include "editor/skin/tree_view.h"
+#include "editor/control/control.h"
+#include "editor/control/tree_view.h"
 
 #include <gtest/gtest.h>
 

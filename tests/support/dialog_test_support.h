@@ -6,8 +6,8 @@
 
 #include "editor/files/map_scenario.h"
 #include "editor/model/string_table.h"
-#include "editor/skin/control_table.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/control/control_table.h"
+#include "editor/editing/scen_editor.h"
 #include "platform/host_path.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 
 #include "editor/model/bounded_list.h"
 #include "editor/model/text_node.h"
-#include "editor/skin/selection_path.h"
+#include "editor/control/selection_path.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/scen_editor.h"
 
 #include "editor/files/map_scenario.h"
 #include "editor/model/check.h"
@@ -6,7 +6,7 @@
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
 #include "editor/model/string_table.h"
-#include "editor/ui/control_slots.h"
+#include "editor/editing/control_slots.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "editor/files/map_writer.h"
+#include "tools/mapgen/map_writer.h"
 
 #include "editor/files/map_file.h"
 #include "editor/model/check.h"

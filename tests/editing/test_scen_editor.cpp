@@ -12,11 +12,11 @@
 #include "editor/model/editor_trees.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
-#include "editor/skin/control.h"
-#include "editor/skin/control_table.h"
-#include "editor/skin/tree_view.h"
-#include "editor/ui/control_slots.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/control/control.h"
+#include "editor/control/control_table.h"
+#include "editor/control/tree_view.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
 #include "platform/host_path.h"
 
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "editor/files/map_description.h"
+#include "tools/mapgen/map_description.h"
 
 #include "editor/files/map_file.h"
 #include "editor/model/check.h"

@@ -6,7 +6,7 @@
 // window system.
 
 #include "editor/model/text_node.h"
-#include "editor/skin/selection_path.h"
+#include "editor/control/selection_path.h"
 
 #include <functional>
 #include <memory>

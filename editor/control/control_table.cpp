@@ -1,4 +1,4 @@
-#include "editor/skin/control_table.h"
+#include "editor/control/control_table.h"
 
 #include "editor/model/check.h"
 

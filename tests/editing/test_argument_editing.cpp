@@ -7,8 +7,8 @@
 
 #include "editor/model/check.h"
 #include "editor/model/editor_trees.h"
-#include "editor/skin/control.h"
-#include "editor/ui/control_slots.h"
+#include "editor/control/control.h"
+#include "editor/editing/control_slots.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,10 +1,10 @@
-#include "editor/ui/game_launcher.h"
+#include "editor/editing/game_launcher.h"
 
 #include "editor/files/mission_export.h"
 #include "editor/model/check.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
-#include "editor/ui/scen_editor.h"
+#include "editor/editing/scen_editor.h"
 #include "gamehost/game_window.h"
 #include "platform/cp1251.h"
 #include "platform/host_path.h"

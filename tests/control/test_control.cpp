@@ -2,8 +2,8 @@
 // neutral results of each kind, and the list's item rules through a fake list.
 
 #include "editor/model/check.h"
-#include "editor/skin/control.h"
-#include "editor/skin/control_table.h"
+#include "editor/control/control.h"
+#include "editor/control/control_table.h"
 
 #include <gtest/gtest.h>
 

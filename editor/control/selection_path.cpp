@@ -1,4 +1,4 @@
-#include "editor/skin/selection_path.h"
+#include "editor/control/selection_path.h"
 
 int SelectionPath::Depth() const {
     int depth = 0;

@@ -1,1 +1,0 @@
-#include "editor/files/file_names.h"
