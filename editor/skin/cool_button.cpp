@@ -17,8 +17,8 @@ CoolButton::CoolButton(const QString& text, QWidget* parent) : QPushButton(text,
     setFlat(true);
 }
 
-QString CoolButton::TemplateText(const std::string& templateText, const std::string& tableText) {
-    return ToQt((!templateText.empty() && templateText[0] == '_' ? "_" : "") + tableText);
+QString CoolButton::LayoutText(const std::string& layoutText, const std::string& tableText) {
+    return ToQt((!layoutText.empty() && layoutText[0] == '_' ? "_" : "") + tableText);
 }
 
 QSize CoolButton::sizeHint() const {

@@ -21,10 +21,10 @@ public:
     int ControlId() const { return controlId_; }
     void SetControlId(int id) { controlId_ = id; }
 
-    // The window text a button bound to a dialog template gets: "_" when the
-    // template's text begins with "_", then the string-table text numbered by
+    // The window text a button bound to a dialog layout gets: "_" when the
+    // layout's text begins with "_", then the string-table text numbered by
     // the button's control id (empty when there is none).
-    static QString TemplateText(const std::string& templateText, const std::string& tableText);
+    static QString LayoutText(const std::string& layoutText, const std::string& tableText);
 
     bool Hot() const { return hot_; }
     // The button's part of its dialog's shape, in button coordinates.

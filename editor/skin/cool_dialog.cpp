@@ -10,7 +10,7 @@
 
 using namespace skinbmp;
 
-CoolDialog::CoolDialog(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId) {
+CoolDialog::CoolDialog(int layoutId, QWidget* parent) : QDialog(parent), layoutId_(layoutId) {
     EnsureBitmapSet(BitmapSet::Dialog);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     // The area outside the shape is painted transparent as well as masked,

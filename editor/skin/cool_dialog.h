@@ -19,9 +19,9 @@ public:
     // edge reach below it.
     static constexpr int kBottomOverhang = 20;
 
-    explicit CoolDialog(int templateId, QWidget* parent = nullptr);
+    explicit CoolDialog(int layoutId, QWidget* parent = nullptr);
 
-    int TemplateId() const { return templateId_; }
+    int LayoutId() const { return layoutId_; }
 
     // Stores the caption, runs the dialog modally and returns its end code.
     int RunModal(const std::string& caption) override;
@@ -45,6 +45,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int templateId_;
+    int layoutId_;
     QRegion region_;
 };

@@ -1,5 +1,6 @@
 #include "editor/ui/command_dialogs.h"
 
+#include "editor/ui/dialog_layouts.h"
 #include "editor/control/control_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_smart_ctrl.h"
@@ -27,7 +28,7 @@ bool ArgumentClicked(ScenEditor* editor, CoolSmartCtrl& display, int slot, QMous
 } // namespace
 
 CComNew::CComNew(ControlTable& table, QWidget* parent)
-    : TemplateDialog(kTemplateComNew, table, parent), tree_(Widgets().As<CoolTreeCtrl>(1097)),
+    : LayoutDialog(kLayoutComNew, table, parent), tree_(Widgets().As<CoolTreeCtrl>(1097)),
       preview_(Widgets().As<CoolSmartCtrl>(1098)) {
     table.Set(kSlotComNewDialog, this);
     table.Set(kSlotFunctionTree, tree_);
@@ -64,11 +65,11 @@ void CComNew::mousePressEvent(QMouseEvent* event) {
         UpdateOk();
         preview_->update();
     }
-    TemplateDialog::mousePressEvent(event);
+    LayoutDialog::mousePressEvent(event);
 }
 
 CComEdit::CComEdit(ControlTable& table, QWidget* parent)
-    : TemplateDialog(kTemplateComEdit, table, parent), text_(Widgets().As<CoolSmartCtrl>(1098)) {
+    : LayoutDialog(kLayoutComEdit, table, parent), text_(Widgets().As<CoolSmartCtrl>(1098)) {
     table.Set(kSlotComEditDialog, this);
     table.Set(kSlotComEditText, text_);
 }
@@ -90,5 +91,5 @@ void CComEdit::mousePressEvent(QMouseEvent* event) {
             ok->setEnabled(text_->AllFilled());
         text_->update();
     }
-    TemplateDialog::mousePressEvent(event);
+    LayoutDialog::mousePressEvent(event);
 }

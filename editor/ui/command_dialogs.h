@@ -4,12 +4,12 @@
 // argument place of the command display asks the editor to edit that argument
 // (slots 1 and 30); OK is enabled only while every place is filled.
 
-#include "editor/ui/template_dialog.h"
+#include "editor/ui/layout_dialog.h"
 
 class CoolSmartCtrl;
 class CoolTreeCtrl;
 
-class CComNew : public TemplateDialog {
+class CComNew : public LayoutDialog {
     Q_OBJECT
 public:
     explicit CComNew(ControlTable& table, QWidget* parent = nullptr);
@@ -32,7 +32,7 @@ private:
     CoolSmartCtrl* preview_;
 };
 
-class CComEdit : public TemplateDialog {
+class CComEdit : public LayoutDialog {
     Q_OBJECT
 public:
     explicit CComEdit(ControlTable& table, QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // Command ids of the main window's menu (resource 102), its accelerator table
-// (resource 102) and its buttons, and the control ids of its template.
+// (resource 102) and its buttons, and the control ids of its layout.
 
 // Menu and accelerator commands.
 inline constexpr int kCmdNew = 32779;
@@ -29,7 +29,7 @@ inline constexpr int kCmdExportText = 32808;
 inline constexpr int kCmdSaveDump = 32809;
 inline constexpr int kCmdLoadDump = 32810;
 
-// Control ids of the main window's template.
+// Control ids of the main window's layout.
 inline constexpr int kIdAddCondition = 1108;
 inline constexpr int kIdAddTrigger = 1010;
 inline constexpr int kIdAddAction = 1107;

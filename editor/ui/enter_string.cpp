@@ -1,5 +1,6 @@
 #include "editor/ui/enter_string.h"
 
+#include "editor/ui/dialog_layouts.h"
 #include "editor/control/control_table.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/skin_resources.h"
@@ -9,7 +10,7 @@
 #include <QKeyEvent>
 
 CEnterString::CEnterString(ControlTable& table, QWidget* parent)
-    : TemplateDialog(kTemplateEnterString, table, parent), edit_(Widgets().As<CoolEdit>(1047)) {
+    : LayoutDialog(kLayoutEnterString, table, parent), edit_(Widgets().As<CoolEdit>(1047)) {
     edit_->setFont(Gdi().itemFont);
     // A name is one line: Enter in the field confirms, as in a dialog.
     edit_->Editor()->installEventFilter(this);
@@ -30,7 +31,7 @@ bool CEnterString::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return TemplateDialog::eventFilter(watched, event);
+    return LayoutDialog::eventFilter(watched, event);
 }
 
 void CEnterString::OnOk() {

@@ -2,11 +2,11 @@
 // CEnterString: asks for a name (trigger names, new object names). OK asks the
 // editor whether the text is valid (slot 22) and closes only when it is.
 
-#include "editor/ui/template_dialog.h"
+#include "editor/ui/layout_dialog.h"
 
 class CoolEdit;
 
-class CEnterString : public TemplateDialog {
+class CEnterString : public LayoutDialog {
     Q_OBJECT
 public:
     // Longest text taken from the edit.

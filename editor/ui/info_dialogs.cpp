@@ -1,5 +1,6 @@
 #include "editor/ui/info_dialogs.h"
 
+#include "editor/ui/dialog_layouts.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_caption.h"
@@ -7,7 +8,7 @@
 #include "editor/editing/scen_editor.h"
 
 CSaveInfo::CSaveInfo(ControlTable& table, QWidget* parent)
-    : TemplateDialog(kTemplateSaveInfo, table, parent), edit_(Widgets().As<CoolEdit>(1062)) {}
+    : LayoutDialog(kLayoutSaveInfo, table, parent), edit_(Widgets().As<CoolEdit>(1062)) {}
 
 std::string CSaveInfo::ReportText(const MissionPaths& paths) {
     std::string text = Txt("txtSaved") + ":\r\n";
@@ -24,10 +25,10 @@ void CSaveInfo::PrepareRun() {
 }
 
 CAboutDlg::CAboutDlg(ControlTable& table, QWidget* parent)
-    : TemplateDialog(kTemplateAbout, table, parent) {}
+    : LayoutDialog(kLayoutAbout, table, parent) {}
 
 void CAboutDlg::PrepareRun() {
-    // The template's own texts are replaced before they are seen.
+    // The layout's own texts are replaced before they are seen.
     Widgets().As<CoolCaption>(1171)->SetWindowText(kVersion);
     Widgets().As<CoolCaption>(1174)->SetWindowText(Txt("txtScedTitle"));
     Widgets().As<CoolCaption>(1173)->SetWindowText(Txt("txtVerCaption"));

@@ -2,14 +2,14 @@
 // CSaveInfo reports the files a save wrote; CAboutDlg shows the editor's
 // title, version and copyright. Neither changes the editor's flags.
 
-#include "editor/ui/template_dialog.h"
+#include "editor/ui/layout_dialog.h"
 
 #include <string>
 
 struct MissionPaths;
 class CoolEdit;
 
-class CSaveInfo : public TemplateDialog {
+class CSaveInfo : public LayoutDialog {
     Q_OBJECT
 public:
     explicit CSaveInfo(ControlTable& table, QWidget* parent = nullptr);
@@ -27,7 +27,7 @@ private:
     CoolEdit* edit_;
 };
 
-class CAboutDlg : public TemplateDialog {
+class CAboutDlg : public LayoutDialog {
     Q_OBJECT
 public:
     // The editor's version text.

@@ -1,5 +1,6 @@
 #include "editor/ui/mission_select.h"
 
+#include "editor/ui/dialog_layouts.h"
 #include "editor/model/check.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/editing/scen_editor.h"
@@ -41,7 +42,7 @@ bool IsAddFile(const std::filesystem::path& path) {
 } // namespace
 
 CMissionSelect::CMissionSelect(ControlTable& table, QWidget* parent)
-    : TemplateDialog(kTemplateMissionSelect, table, parent),
+    : LayoutDialog(kLayoutMissionSelect, table, parent),
       list_(Widgets().As<CoolListBox>(1052)) {
     connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
 }

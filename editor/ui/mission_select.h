@@ -4,14 +4,14 @@
 // run. It leaves the editor's accepted flag alone: the caller reads the end
 // code and ChosenMission.
 
-#include "editor/ui/template_dialog.h"
+#include "editor/ui/layout_dialog.h"
 
 #include <string>
 #include <vector>
 
 class CoolListBox;
 
-class CMissionSelect : public TemplateDialog {
+class CMissionSelect : public LayoutDialog {
     Q_OBJECT
 public:
     // Longest title or map path read from an add file.

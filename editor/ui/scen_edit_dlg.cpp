@@ -1,5 +1,6 @@
 #include "editor/ui/scen_edit_dlg.h"
 
+#include "editor/ui/dialog_layouts.h"
 #include "editor/files/map_scenario.h"
 #include "editor/files/mission_export.h"
 #include "editor/files/scenario_dump.h"
@@ -202,22 +203,22 @@ int CScenEditDlg::FindAccelerator(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
-    : CoolDialog(kTemplateMainWindow, parent), table_(table) {
+    : CoolDialog(kLayoutMainWindow, parent), table_(table) {
     // An application window with its own caption, system menu and minimise and
     // maximise boxes; it paints its whole client area itself.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_TranslucentBackground, false);
     setAttribute(Qt::WA_NoSystemBackground, true);
-    const DialogTemplate& dialogTemplate = GetDialogTemplate(kTemplateMainWindow);
-    SetCaption(dialogTemplate.caption);
+    const DialogLayout& layout = GetDialogLayout(kLayoutMainWindow);
+    SetCaption(layout.caption);
 
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     BuildMenu();
     const int menuHeight = menuBar_->sizeHint().height();
 
-    widgets_ = BuildTemplateControls(*this, dialogTemplate);
+    widgets_ = BuildLayoutWidgets(*this, layout);
     for (const auto& [id, widget] : widgets_.All())
         widget->move(widget->x(), widget->y() + menuHeight);
     resize(width(), height() + menuHeight);

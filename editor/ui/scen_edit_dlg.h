@@ -12,7 +12,7 @@
 #include "editor/files/script_reader.h"
 #include "editor/control/control_table.h"
 #include "editor/skin/cool_dialog.h"
-#include "editor/ui/dialog_template.h"
+#include "editor/ui/dialog_layout.h"
 
 #include <QIcon>
 
@@ -171,7 +171,7 @@ private:
 
     ControlTable& table_;
     QMenuBar* menuBar_ = nullptr;
-    TemplateControls widgets_;
+    LayoutWidgets widgets_;
     std::map<int, CoolButton*> buttons_;
     CoolTreeCtrl* tree_ = nullptr;
     // The editing dialogs, made in this order with the window.

@@ -202,8 +202,8 @@ TEST(CoolButton, FacesAndTextColours) {
     }
 }
 
-TEST(CoolButton, TemplateTextKeepsALeadingUnderscore) {
-    EXPECT_EQ(CoolButton::TemplateText("_x", "Apply"), "_Apply");
-    EXPECT_EQ(CoolButton::TemplateText("Button1", "Apply"), "Apply");
-    EXPECT_EQ(CoolButton::TemplateText("", ""), "");
+TEST(CoolButton, LayoutTextKeepsALeadingUnderscore) {
+    EXPECT_EQ(CoolButton::LayoutText("_x", "Apply"), "_Apply");
+    EXPECT_EQ(CoolButton::LayoutText("Button1", "Apply"), "Apply");
+    EXPECT_EQ(CoolButton::LayoutText("", ""), "");
 }

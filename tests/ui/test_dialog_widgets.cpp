@@ -3,6 +3,7 @@
 // every dialog go into the build folder.
 
 #include "dialog_test_support.h"
+#include "editor/ui/dialog_layouts.h"
 #include "qt_dialog_support.h"
 
 #include "editor/model/editor_trees.h"

@@ -14,7 +14,8 @@
 #include "editor/skin/cool_smart_ctrl.h"
 #include "editor/ui/command_dialogs.h"
 #include "editor/ui/command_ids.h"
-#include "editor/ui/dialog_template.h"
+#include "editor/ui/dialog_layout.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/ui/enter_string.h"
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
@@ -211,34 +212,28 @@ TEST_F(Screens, TheDialogsOfTheWindow) {
     window->RunCommand(kCmdAbout);
 }
 
-constexpr std::array kExtraControls{
-    TemplateControl{1, TemplateClass::Button, "OK", {10, 40, 70, 28}},
-};
-const DialogTemplateRegistrar kExtraTemplate{{900, "Extra", {100, 80}, kExtraControls}};
-
-TEST(DialogTemplates, DialogsDefinedElsewhereRegisterTheirTemplates) {
-    const DialogTemplate* found = FindDialogTemplate(900);
-    ASSERT_NE(found, nullptr);
-    EXPECT_STREQ(found->caption, "Extra");
-    ASSERT_EQ(found->controls.size(), 1u);
-    EXPECT_EQ(GetDialogTemplate(kTemplateMainWindow).caption, std::string("Plotwright"));
-    EXPECT_THROW(GetDialogTemplate(901), EditorError);
+TEST(DialogLayouts, EveryLayoutIsFoundByItsIdAndNoOther) {
+    std::set<int> ids;
+    for (const DialogLayout& layout : AllDialogLayouts()) {
+        EXPECT_EQ(FindDialogLayout(layout.id), &layout);
+        EXPECT_TRUE(ids.insert(layout.id).second) << "repeated layout " << layout.id;
+    }
+    EXPECT_EQ(ids.size(), 17u);
+    EXPECT_EQ(GetDialogLayout(kLayoutMainWindow).caption, std::string("Plotwright"));
+    EXPECT_EQ(FindDialogLayout(999), nullptr);
+    EXPECT_THROW(GetDialogLayout(901), EditorError);
 }
 
-TEST(DialogTemplates, EveryControlLiesInsideItsDialog) {
-    for (const int id : {kTemplateAbout, kTemplateMainWindow, kTemplateComNew, kTemplateEnterString,
-                         kTemplateMissionSelect, kTemplateSaveInfo, kTemplateComEdit}) {
-        SCOPED_TRACE(id);
-        const DialogTemplate* found = FindDialogTemplate(id);
-        ASSERT_NE(found, nullptr);
-        const QRect dialog(QPoint(0, 0), found->size);
+TEST(DialogLayouts, EveryControlLiesInsideItsDialog) {
+    for (const DialogLayout& layout : AllDialogLayouts()) {
+        SCOPED_TRACE(layout.id);
+        const QRect dialog(QPoint(0, 0), layout.size);
         std::set<int> ids;
-        for (const TemplateControl& control : found->controls) {
+        for (const LayoutControl& control : layout.controls) {
             EXPECT_TRUE(dialog.contains(control.rect)) << control.id;
             EXPECT_TRUE(ids.insert(control.id).second) << "repeated id " << control.id;
         }
     }
-    EXPECT_EQ(FindDialogTemplate(999), nullptr);
     EXPECT_EQ(DluToPixels(QSize(478, 311)), QSize(717, 505));
     EXPECT_EQ(DluToPixelsY(28), 46); // a button's face height
 }

@@ -4,7 +4,7 @@
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/editing/control_slots.h"
-#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/editing/scen_editor.h"
 
 #include <QMouseEvent>
@@ -80,7 +80,7 @@ void CDirCtrl::paintEvent(QPaintEvent*) {
 }
 
 CDirection::CDirection(ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(kTemplateDirection), table, parent),
+    : EditingDialog(kLayoutDirection, table, parent),
       control_(ReplaceControl(kIdPreviewArea, new CDirCtrl)) {
     setMouseTracking(true);
     table.Set(kSlotDirectionDialog, this);

@@ -7,7 +7,7 @@
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/editing/control_slots.h"
-#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
@@ -26,7 +26,7 @@ void PagePreview::paintEvent(QPaintEvent*) {
 }
 
 CEditPage::CEditPage(ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(kTemplateEditPage), table, parent),
+    : EditingDialog(kLayoutEditPage, table, parent),
       tree_(Widgets().As<CoolTreeCtrl>(kIdPictureTree)),
       text_(Widgets().As<CoolEdit>(kIdPageTextEdit)),
       preview_(ReplaceControl(kIdPagePreview, new PagePreview)) {

@@ -5,7 +5,7 @@
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/editing/control_slots.h"
-#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
@@ -62,7 +62,7 @@ void FormationPreview::paintEvent(QPaintEvent*) {
 }
 
 CFormation::CFormation(ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(kTemplateFormation), table, parent),
+    : EditingDialog(kLayoutFormation, table, parent),
       list_(Widgets().As<CoolListBox>(kIdObjectList)),
       preview_(ReplaceControl(kIdPreviewArea, new FormationPreview)) {
     connect(list_, &CoolListBox::SelectionChanged, this, [this] { ShowSelected(); });

@@ -7,7 +7,7 @@
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/editing/control_slots.h"
-#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/editing/scen_editor.h"
 
 #include <QMouseEvent>
@@ -119,7 +119,7 @@ void AllianceBoard::LetGo() {
 }
 
 CFriendsEdit::CFriendsEdit(ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(kTemplateFriends), table, parent),
+    : EditingDialog(kLayoutFriends, table, parent),
       board_(ReplaceControl(kIdAllianceBoard, new AllianceBoard(alliances_))) {
     if (CoolButton* war = Widgets().As<CoolButton>(kIdTotalWar))
         connect(war, &CoolButton::clicked, this, [this] {

@@ -4,14 +4,14 @@
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/editing/control_slots.h"
-#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/editing/scen_editor.h"
 #include "platform/message_box.h"
 
 #include <QKeyEvent>
 
 CNumInput::CNumInput(ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(kTemplateNumInput), table, parent),
+    : EditingDialog(kLayoutNumInput, table, parent),
       edit_(Widgets().As<CoolEdit>(kIdNumberEdit)) {
     edit_->setFont(Gdi().itemFont);
     edit_->Editor()->installEventFilter(this);

@@ -6,18 +6,18 @@
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/editing/control_slots.h"
-#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
 CGroupSelect::CGroupSelect(ControlTable& table, QWidget* parent)
-    : CGroupSelect(kTemplateGroupSelect, table, parent) {
+    : CGroupSelect(kLayoutGroupSelect, table, parent) {
     table.Set(kSlotGroupSelectDialog, this);
     table.Set(kSlotGroupSelectList, list_);
 }
 
-CGroupSelect::CGroupSelect(int templateId, ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(templateId), table, parent),
+CGroupSelect::CGroupSelect(int layoutId, ControlTable& table, QWidget* parent)
+    : EditingDialog(layoutId, table, parent),
       list_(Widgets().As<CoolListBox>(kIdObjectList)) {
     connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
 }
@@ -43,7 +43,7 @@ void CGroupSelect::OnOk() {
 }
 
 CSelAdd::CSelAdd(ControlTable& table, QWidget* parent)
-    : CGroupSelect(kTemplateSelAdd, table, parent), rename_(Widgets().As<CoolButton>(kIdRename)) {
+    : CGroupSelect(kLayoutSelAdd, table, parent), rename_(Widgets().As<CoolButton>(kIdRename)) {
     table.Set(kSlotSelAddDialog, this);
     table.Set(kSlotSelAddList, List());
     connect(List(), &CoolListBox::SelectionChanged, this, [this] { UpdateRename(); });

@@ -18,7 +18,7 @@ public:
     CoolListBox* List() const { return list_; }
 
 protected:
-    CGroupSelect(int templateId, ControlTable& table, QWidget* parent);
+    CGroupSelect(int layoutId, ControlTable& table, QWidget* parent);
     void OnShown() override;
     void OnOk() override;
 

@@ -8,7 +8,7 @@
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/editing/control_slots.h"
-#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/ui/file_dialogs.h"
 #include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
@@ -49,7 +49,7 @@ void PictureArea::paintEvent(QPaintEvent*) {
 }
 
 CPropertiesEdit::CPropertiesEdit(ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(kTemplateProperties), table, parent),
+    : EditingDialog(kLayoutProperties, table, parent),
       area_(ReplaceControl(kIdPictureArea, new PictureArea)),
       title_(Widgets().As<CoolEdit>(kIdTitleEdit)),
       description_(Widgets().As<CoolEdit>(kIdDescriptionEdit)) {

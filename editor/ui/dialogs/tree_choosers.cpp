@@ -3,7 +3,7 @@
 #include "editor/control/control_table.h"
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/editing/control_slots.h"
-#include "editor/ui/dialogs/editing_templates.h"
+#include "editor/ui/dialog_layouts.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void FollowSelection(EditingDialog& dialog, CoolTreeCtrl& tree) {
 } // namespace
 
 CUnitType::CUnitType(ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(kTemplateUnitType), table, parent),
+    : EditingDialog(kLayoutUnitType, table, parent),
       tree_(Widgets().As<CoolTreeCtrl>(kIdUnitTypeTree)) {
     FollowSelection(*this, *tree_);
     table.Set(kSlotUnitTypeDialog, this);
@@ -48,7 +48,7 @@ void CUnitType::OnOk() {
 }
 
 CUpgradesEdit::CUpgradesEdit(ControlTable& table, QWidget* parent)
-    : EditingDialog(GetEditingTemplate(kTemplateUpgrades), table, parent),
+    : EditingDialog(kLayoutUpgrades, table, parent),
       tree_(Widgets().As<CoolTreeCtrl>(kIdUpgradeTree)) {
     FollowSelection(*this, *tree_);
     table.Set(kSlotUpgradesDialog, this);

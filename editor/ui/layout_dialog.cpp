@@ -1,4 +1,5 @@
-#include "editor/ui/template_dialog.h"
+#include "editor/ui/layout_dialog.h"
+#include "editor/ui/dialog_layouts.h"
 
 #include "editor/model/string_table.h"
 #include "editor/control/control_table.h"
@@ -11,14 +12,14 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-TemplateDialog::TemplateDialog(int templateId, ControlTable& table, QWidget* parent)
-    : TemplateDialog(GetDialogTemplate(templateId), table, parent) {}
+LayoutDialog::LayoutDialog(int layoutId, ControlTable& table, QWidget* parent)
+    : LayoutDialog(GetDialogLayout(layoutId), table, parent) {}
 
-TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, ControlTable& table,
+LayoutDialog::LayoutDialog(const DialogLayout& layout, ControlTable& table,
                                QWidget* parent)
-    : CoolDialog(dialogTemplate.id, parent), table_(table) {
-    text_ = dialogTemplate.caption;
-    widgets_ = BuildTemplateControls(*this, dialogTemplate);
+    : CoolDialog(layout.id, parent), table_(table) {
+    text_ = layout.caption;
+    widgets_ = BuildLayoutWidgets(*this, layout);
     setModal(true);
     if (CoolButton* ok = OkButton())
         connect(ok, &CoolButton::clicked, this, [this] { accept(); });
@@ -26,7 +27,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, ControlTabl
         connect(cancel, &CoolButton::clicked, this, [this] { reject(); });
 }
 
-void TemplateDialog::ReplaceControlWidget(int controlId, QWidget* widget) {
+void LayoutDialog::ReplaceControlWidget(int controlId, QWidget* widget) {
     widget->setParent(this);
     if (QWidget* placeholder = widgets_.Get(controlId)) {
         widget->setGeometry(placeholder->geometry());
@@ -36,29 +37,29 @@ void TemplateDialog::ReplaceControlWidget(int controlId, QWidget* widget) {
     widgets_.Add(controlId, widget);
 }
 
-CoolButton* TemplateDialog::OkButton() const {
+CoolButton* LayoutDialog::OkButton() const {
     return widgets_.As<CoolButton>(kIdOk);
 }
 
-CoolButton* TemplateDialog::CancelButton() const {
+CoolButton* LayoutDialog::CancelButton() const {
     return widgets_.As<CoolButton>(kIdCancel);
 }
 
-ScenEditor* TemplateDialog::Editor() const {
+ScenEditor* LayoutDialog::Editor() const {
     return table_.Controller();
 }
 
-void TemplateDialog::MarkAccepted() {
+void LayoutDialog::MarkAccepted() {
     if (ScenEditor* editor = Editor(); editor && KeepsAcceptedFlag())
         editor->AcceptDialog();
 }
 
-void TemplateDialog::ClearAccepted() {
+void LayoutDialog::ClearAccepted() {
     if (ScenEditor* editor = Editor(); editor && KeepsAcceptedFlag())
         editor->SetDialogAccepted(false);
 }
 
-int TemplateDialog::RunModal(const std::string& caption) {
+int LayoutDialog::RunModal(const std::string& caption) {
     ModalScope modal;
     ClearAccepted();
     PrepareRun();
@@ -66,7 +67,7 @@ int TemplateDialog::RunModal(const std::string& caption) {
     return CoolDialog::RunModal(caption);
 }
 
-void TemplateDialog::PlaceForRun() {
+void LayoutDialog::PlaceForRun() {
     QRect owner;
     if (QWidget* main = MainWindowHandle(); main && main != this && main->isVisible())
         owner = main->frameGeometry();
@@ -78,25 +79,25 @@ void TemplateDialog::PlaceForRun() {
     move(centre + PlacementOffset());
 }
 
-void TemplateDialog::accept() {
+void LayoutDialog::accept() {
     RunGuarded([this] { OnOk(); });
 }
 
-void TemplateDialog::reject() {
+void LayoutDialog::reject() {
     RunGuarded([this] { OnCancel(); });
 }
 
-void TemplateDialog::OnOk() {
+void LayoutDialog::OnOk() {
     MarkAccepted();
     EndDialog(kIdOk);
 }
 
-void TemplateDialog::OnCancel() {
+void LayoutDialog::OnCancel() {
     ClearAccepted();
     EndDialog(kIdCancel);
 }
 
-void TemplateDialog::showEvent(QShowEvent* event) {
+void LayoutDialog::showEvent(QShowEvent* event) {
     if (CoolButton* ok = OkButton())
         ok->setText(ToQt(Txt("txtOK")));
     if (CoolButton* cancel = CancelButton())
@@ -105,7 +106,7 @@ void TemplateDialog::showEvent(QShowEvent* event) {
     RunGuarded([this] { OnShown(); });
 }
 
-void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+void LayoutDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -1,24 +1,36 @@
 #pragma once
-// The dialog templates of the editing dialogs: size and controls in dialog
-// units. Areas that a dialog draws itself (previews, the direction control,
-// the alliance board, the picture area) are listed as captions without text;
-// the dialogs put their own drawing widgets over them.
+// The ids of the editor's dialog layouts and of the controls they share
+// (dialog_layouts.cpp holds the layouts, dialog_layout.h what they are made of).
 
-#include "editor/ui/dialog_template.h"
+#include <span>
 
-// Template ids.
-inline constexpr int kTemplateFormation = 291;
-inline constexpr int kTemplateUnitType = 290;
-inline constexpr int kTemplateGroupSelect = 137;
-inline constexpr int kTemplateNumInput = 138;
-inline constexpr int kTemplateEditPage = 139;
-inline constexpr int kTemplateUpgrades = 141;
-inline constexpr int kTemplateProperties = 144;
-inline constexpr int kTemplateFriends = 158;
-inline constexpr int kTemplateSelAdd = 159;
-inline constexpr int kTemplateDirection = 162;
+struct DialogLayout;
+
+// Every layout of the editor, one per id.
+std::span<const DialogLayout> AllDialogLayouts();
+
+// Layout ids.
+inline constexpr int kLayoutAbout = 100;
+inline constexpr int kLayoutMainWindow = 102;
+inline constexpr int kLayoutComNew = 131;
+inline constexpr int kLayoutEnterString = 142;
+inline constexpr int kLayoutMissionSelect = 146;
+inline constexpr int kLayoutSaveInfo = 156;
+inline constexpr int kLayoutComEdit = 163;
+inline constexpr int kLayoutFormation = 291;
+inline constexpr int kLayoutUnitType = 290;
+inline constexpr int kLayoutGroupSelect = 137;
+inline constexpr int kLayoutNumInput = 138;
+inline constexpr int kLayoutEditPage = 139;
+inline constexpr int kLayoutUpgrades = 141;
+inline constexpr int kLayoutProperties = 144;
+inline constexpr int kLayoutFriends = 158;
+inline constexpr int kLayoutSelAdd = 159;
+inline constexpr int kLayoutDirection = 162;
 
 // Control ids.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
 inline constexpr int kIdNumberEdit = 1018;      // CNumInput
 inline constexpr int kIdPagePreview = 1022;     // CEditPage
 inline constexpr int kIdTitleEdit = 1054;       // CPropertiesEdit
@@ -40,7 +52,3 @@ inline constexpr int kIdPropertiesSeparator = 1170;
 inline constexpr int kIdPageTextEdit = 1200; // CEditPage
 inline constexpr int kIdAllFriends = 32816;  // CFriendsEdit
 inline constexpr int kIdTotalWar = 32817;    // CFriendsEdit
-
-// The template of that id among the editing dialogs; fails with "Dialog
-// template N is missing." for any other.
-const DialogTemplate& GetEditingTemplate(int id);

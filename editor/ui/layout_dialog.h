@@ -1,5 +1,5 @@
 #pragma once
-// TemplateDialog: a skinned dialog built from its dialog template, with the
+// LayoutDialog: a skinned dialog built from its dialog layout, with the
 // behaviour every editing dialog shares. OK (id 1) and Cancel (id 2) get the
 // localized texts "txtOK" and "txtCancel" when the dialog is shown; leaving
 // with OK marks the editor's dialog as accepted (and the scenario modified),
@@ -8,7 +8,7 @@
 // never counts as accepted.
 
 #include "editor/skin/cool_dialog.h"
-#include "editor/ui/dialog_template.h"
+#include "editor/ui/dialog_layout.h"
 
 #include <QPoint>
 
@@ -18,19 +18,19 @@ class ControlTable;
 class CoolButton;
 class ScenEditor;
 
-class TemplateDialog : public CoolDialog {
+class LayoutDialog : public CoolDialog {
     Q_OBJECT
 public:
-    TemplateDialog(int templateId, ControlTable& table, QWidget* parent = nullptr);
+    LayoutDialog(int layoutId, ControlTable& table, QWidget* parent = nullptr);
     // A dialog whose template is not in the program's table of templates.
-    TemplateDialog(const DialogTemplate& dialogTemplate, ControlTable& table,
+    LayoutDialog(const DialogLayout& layout, ControlTable& table,
                    QWidget* parent = nullptr);
 
     // Clears the accepted flag, prepares the contents (PrepareRun; an error it
     // throws leaves the dialog unshown), places the dialog and runs it.
     int RunModal(const std::string& caption) override;
 
-    const TemplateControls& Widgets() const { return widgets_; }
+    const LayoutWidgets& Widgets() const { return widgets_; }
     CoolButton* OkButton() const;
     CoolButton* CancelButton() const;
 
@@ -59,7 +59,7 @@ protected:
     void MarkAccepted();
     void ClearAccepted();
 
-    // Puts `widget` (made a child of this dialog) in the place of the template
+    // Puts `widget` (made a child of this dialog) in the place of the layout
     // control `controlId`, which it replaces; returns the widget.
     template <class W> W* ReplaceControl(int controlId, W* widget) {
         ReplaceControlWidget(controlId, widget);
@@ -74,5 +74,5 @@ private:
     void ReplaceControlWidget(int controlId, QWidget* widget);
 
     ControlTable& table_;
-    TemplateControls widgets_;
+    LayoutWidgets widgets_;
 };
