@@ -46,8 +46,8 @@ private:
     std::filesystem::path path_;
     std::filesystem::path temporary_;
     int fd_ = -1;
-    off_t written_ = 0;    // bytes in the temporary file
-    off_t writeBack_ = 0;  // bytes whose write-back to disk has been started
+    off_t written_ = 0;   // bytes in the temporary file
+    off_t writeBack_ = 0; // bytes whose write-back to disk has been started
 };
 
 } // namespace platform

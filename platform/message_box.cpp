@@ -15,9 +15,13 @@ MessageBoxPresenter& Presenter() {
 
 } // namespace
 
-void SetMessageBoxPresenter(MessageBoxPresenter presenter) { Presenter() = std::move(presenter); }
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
+    Presenter() = std::move(presenter);
+}
 
-bool DialogsSuppressed() { return std::getenv("VANTORRA_NO_DIALOGS") != nullptr; }
+bool DialogsSuppressed() {
+    return std::getenv("VANTORRA_NO_DIALOGS") != nullptr;
+}
 
 BoxResult ShowMessageBox(const MessageBoxRequest& request) {
     std::string line = Cp1251ToUtf8(request.caption) + ": " + Cp1251ToUtf8(request.text) + "\n";

@@ -32,7 +32,6 @@ bool DialogsSuppressed();
 BoxResult ShowMessageBox(const MessageBoxRequest& request);
 
 // Shorthand for an OK box.
-void ShowMessage(const std::string& caption, const std::string& text,
-                 BoxIcon icon = BoxIcon::None);
+void ShowMessage(const std::string& caption, const std::string& text, BoxIcon icon = BoxIcon::None);
 
 } // namespace platform

@@ -2,7 +2,8 @@
 
 #include <map>
 
-namespace cli {
+namespace plotwright::cli {
+
 namespace {
 
 struct Entry {
@@ -33,4 +34,4 @@ std::string CliCommandUsages() {
     return text;
 }
 
-} // namespace cli
+} // namespace plotwright::cli

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace plotwright::cli {
 
 struct CliContext {
     std::string gameDirectory;          // host folder; the current directory when empty
@@ -27,4 +27,4 @@ CliCommandFn FindCliCommand(const std::string& name);
 // One line per registered command: "  USAGE".
 std::string CliCommandUsages();
 
-} // namespace cli
+} // namespace plotwright::cli

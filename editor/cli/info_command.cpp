@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <ostream>
 
-namespace cli {
+using namespace plotwright::model;
+
+namespace plotwright::cli {
+
 namespace {
 
 std::string U(const std::string& text) {
@@ -91,4 +94,5 @@ CliCommandRegistrar
     reg("info", "info               print what the editor reads from the game directory", Info);
 
 } // namespace
-} // namespace cli
+
+} // namespace plotwright::cli

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+using namespace plotwright::model;
+using namespace plotwright::cli;
+
 namespace {
 
 int Usage() {
     std::cerr << "usage: plotwright-cli [--game-dir DIR] COMMAND ...\ncommands:\n"
-              << cli::CliCommandUsages();
+              << plotwright::cli::CliCommandUsages();
     return 1;
 }
 
@@ -22,7 +25,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    cli::CliContext context;
+    plotwright::cli::CliContext context;
     context.out = &std::cout;
     size_t i = 0;
     while (i < args.size() && args[i].rfind("--", 0) == 0) {
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
     }
     if (i >= args.size())
         return Usage();
-    const cli::CliCommandFn command = cli::FindCliCommand(args[i]);
+    const plotwright::cli::CliCommandFn command = plotwright::cli::FindCliCommand(args[i]);
     if (!command) {
         std::cerr << "plotwright-cli: unknown command " << args[i] << "\n";
         return Usage();

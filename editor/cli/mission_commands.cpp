@@ -13,7 +13,11 @@
 
 #include <ostream>
 
-namespace cli {
+using namespace plotwright::model;
+using namespace plotwright::files;
+
+namespace plotwright::cli {
+
 namespace {
 
 int Listing(const CliContext& context) {
@@ -90,4 +94,5 @@ CliCommandRegistrar dumpReg("dump", kDumpUsage, Dump);
 CliCommandRegistrar checkReg("check", kCheckUsage, CheckMission);
 
 } // namespace
-} // namespace cli
+
+} // namespace plotwright::cli

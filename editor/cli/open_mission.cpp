@@ -7,7 +7,11 @@
 #include "platform/cp1251.h"
 #include "platform/host_path.h"
 
-namespace cli {
+using namespace plotwright::model;
+using namespace plotwright::files;
+
+namespace plotwright::cli {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,4 +63,4 @@ void OpenedMission::Open() {
                           ": " + addFile + " is missing.");
 }
 
-} // namespace cli
+} // namespace plotwright::cli

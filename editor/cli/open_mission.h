@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace cli {
+namespace plotwright::cli {
 
 class OpenedMission {
 public:
@@ -22,8 +22,8 @@ public:
     // cannot be read or has no mission (no add file), and the reader's errors.
     void Open();
 
-    Scenario& GetScenario() { return *scenario_; }
-    MissionState& State() { return state_; }
+    model::Scenario& GetScenario() { return *scenario_; }
+    files::MissionState& State() { return state_; }
     // The map as the editor opens it: relative to the game directory when it
     // lies inside it (1251, backslashes).
     const std::string& MapGamePath() const { return mapPath_; }
@@ -34,11 +34,11 @@ private:
     std::string argument_;
     std::string mapPath_;
     std::string missionName_;
-    std::unique_ptr<Scenario> scenario_;
-    MissionState state_;
+    std::unique_ptr<model::Scenario> scenario_;
+    files::MissionState state_;
 };
 
 // The game directory of a context as a host folder.
 std::filesystem::path GameFolder(const CliContext& context);
 
-} // namespace cli
+} // namespace plotwright::cli

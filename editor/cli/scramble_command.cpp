@@ -10,7 +10,10 @@
 
 #include <system_error>
 
-namespace cli {
+using namespace plotwright::model;
+
+namespace plotwright::cli {
+
 namespace {
 
 int Transform(const CliContext& context, const char* usage) {
@@ -45,4 +48,5 @@ CliCommandRegistrar unscrambleReg("unscramble",
                                   Unscramble);
 
 } // namespace
-} // namespace cli
+
+} // namespace plotwright::cli

@@ -2,6 +2,10 @@
 
 #include "editor/control/control_table.h"
 
+using namespace plotwright::model;
+
+namespace plotwright::control {
+
 Control::~Control() {
     Controls().Forget(this);
 }
@@ -93,3 +97,5 @@ std::optional<SelectionPath> TreeCtrl::GetSelectionPath() {
 void SmartCtrl::SetCommand(TermCommand* command) {
     command_ = command;
 }
+
+} // namespace plotwright::control

@@ -7,16 +7,20 @@
 // An operation that a kind does not implement does nothing and returns a
 // neutral value (none, 0 or an empty text). All texts are Windows-1251 bytes.
 
+#include "editor/control/selection_path.h"
 #include "editor/model/bounded_list.h"
 #include "editor/model/text_node.h"
-#include "editor/control/selection_path.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 
+namespace plotwright::model {
 class TermCommand;
+} // namespace plotwright::model
+
+namespace plotwright::control {
 
 // Codes of DoAction. Tree actions are relative to the item selected in the
 // window; a list knows only the two swatch switches.
@@ -47,14 +51,14 @@ public:
 
     virtual void SetItems(std::span<const std::string> items);
     // Takes ownership of the tree.
-    virtual void SetTree(TextTree tree);
+    virtual void SetTree(model::TextTree tree);
     virtual void SetSelectionPath(const SelectionPath& path);
     virtual void SetPackedSelection(std::int32_t low, std::int32_t high);
     virtual void DoAction(int code, const std::optional<std::string>& argument = std::nullopt);
     virtual void SelectIndex(int index);
     virtual void SetText(const std::string& text);
     // Stores a reference to the command (not owned); it is shown at the next repaint.
-    virtual void SetCommand(TermCommand* command);
+    virtual void SetCommand(model::TermCommand* command);
     virtual std::optional<SelectionPath> GetSelectionPath();
     virtual int GetSelectedIndex();
     virtual std::string GetText();
@@ -89,7 +93,7 @@ public:
     // (-1 when none); returns the stored index.
     int GetSelectedIndex() override;
 
-    const BoundedList<std::string>& Items() const { return items_; }
+    const model::BoundedList<std::string>& Items() const { return items_; }
     int StoredIndex() const { return selectedIndex_; }
     bool Swatches() const { return swatches_; }
 
@@ -100,7 +104,7 @@ protected:
     virtual int SelectionInWindow() const { return -1; }
     virtual void SwatchesChanged() {}
 
-    BoundedList<std::string> items_;
+    model::BoundedList<std::string> items_;
     int selectedIndex_ = 0;
     bool swatches_ = false;
 };
@@ -118,7 +122,7 @@ public:
 class TreeCtrl : public Control {
 public:
     // Destroys the held tree, takes the new one, then Refresh.
-    void SetTree(TextTree tree) override;
+    void SetTree(model::TextTree tree) override;
     // Stores the path, then ApplySelection.
     void SetSelectionPath(const SelectionPath& path) override;
     // Unpacks the words into the stored path. While the window exists the path
@@ -129,22 +133,24 @@ public:
     // ReadFromWindow, then the stored path.
     std::optional<SelectionPath> GetSelectionPath() override;
 
-    const TextTree& Tree() const { return tree_; }
+    const model::TextTree& Tree() const { return tree_; }
     const SelectionPath& StoredPath() const { return path_; }
 
 protected:
     virtual bool HasWindow() const { return false; }
 
-    TextTree tree_;
+    model::TextTree tree_;
     SelectionPath path_;
 };
 
 // The display of a command's sentence.
 class SmartCtrl : public Control {
 public:
-    void SetCommand(TermCommand* command) override;
-    TermCommand* Command() const { return command_; }
+    void SetCommand(model::TermCommand* command) override;
+    model::TermCommand* Command() const { return command_; }
 
 protected:
-    TermCommand* command_ = nullptr;
+    model::TermCommand* command_ = nullptr;
 };
+
+} // namespace plotwright::control

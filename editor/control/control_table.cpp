@@ -2,6 +2,10 @@
 
 #include "editor/model/check.h"
 
+using namespace plotwright::model;
+
+namespace plotwright::control {
+
 Control* ControlTable::Get(int slot) const {
     Check(slot >= 0 && slot < kSlots, "ControlTable::Get - slot is out of range.");
     return slots_[static_cast<size_t>(slot)];
@@ -26,3 +30,5 @@ ControlTable& Controls() {
     static ControlTable table;
     return table;
 }
+
+} // namespace plotwright::control

@@ -5,8 +5,10 @@
 
 #include <array>
 
+namespace plotwright::control {
+
 class Control;
-class ScenEditor;
+class ControlEvents;
 
 class ControlTable {
 public:
@@ -23,13 +25,16 @@ public:
     // Clears all 64 control slots.
     void Clear();
 
-    ScenEditor* Controller() const { return controller_; }
-    void SetController(ScenEditor* controller) { controller_ = controller; }
+    // The receiver of the controls' events: the editor's controller, or none.
+    ControlEvents* Controller() const { return controller_; }
+    void SetController(ControlEvents* controller) { controller_ = controller; }
 
 private:
     std::array<Control*, kSlots> slots_{};
-    ScenEditor* controller_ = nullptr;
+    ControlEvents* controller_ = nullptr;
 };
 
 // The program's one table; all slots are clear at start.
 ControlTable& Controls();
+
+} // namespace plotwright::control

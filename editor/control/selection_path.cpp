@@ -1,5 +1,7 @@
 #include "editor/control/selection_path.h"
 
+namespace plotwright::control {
+
 int SelectionPath::Depth() const {
     int depth = 0;
     while (depth < kLevels && level[depth] != -1)
@@ -17,3 +19,5 @@ SelectionPath UnpackSelection(std::int32_t low, std::int32_t high) {
     }
     return path;
 }
+
+} // namespace plotwright::control

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace plotwright::control {
+
 struct SelectionPath {
     static constexpr int kLevels = 8;
     std::array<std::int32_t, kLevels> level;
@@ -22,3 +24,5 @@ struct SelectionPath {
 // of `low` (byte 0 the lowest) read as a signed byte, element 4 + k byte k of
 // `high`. A level byte of 0xFF reads as -1.
 SelectionPath UnpackSelection(std::int32_t low, std::int32_t high);
+
+} // namespace plotwright::control

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+using namespace plotwright::model;
+
+namespace plotwright::control {
+
 namespace {
 
 // The expanded states of a tree, by position.
@@ -324,3 +328,5 @@ bool TreeView::DoAction(int code, const std::string* argument, const SelectionPa
         return false;
     }
 }
+
+} // namespace plotwright::control

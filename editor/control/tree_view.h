@@ -5,13 +5,15 @@
 // navigation actions and the rebuild that keeps the view live here, free of any
 // window system.
 
-#include "editor/model/text_node.h"
 #include "editor/control/selection_path.h"
+#include "editor/model/text_node.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace plotwright::control {
 
 struct TreeItem {
     std::string text;
@@ -86,7 +88,7 @@ public:
     // Replaces all items by `tree` keeping the view: the expanded states by
     // position, the first visible row by its indices and the selection from
     // `storedPath`.
-    void Rebuild(const TextTree* tree, const SelectionPath& storedPath);
+    void Rebuild(const model::TextTree* tree, const SelectionPath& storedPath);
 
     // The tree actions 1-10 of the tree control. With nothing selected, or an
     // unknown code, nothing happens. Returns true when the view may have changed.
@@ -102,3 +104,5 @@ private:
     TreeItem* firstVisible_ = nullptr;
     int pageRows_ = 1;
 };
+
+} // namespace plotwright::control

@@ -7,15 +7,20 @@
 //
 // Part of the ScenEditor: it runs the dialogs only through the control table.
 
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/model/check.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
 #include "editor/model/string_table.h"
-#include "editor/editing/control_slots.h"
-#include "editor/editing/scen_editor.h"
 
 #include <string>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+
+namespace plotwright::editing {
 
 namespace {
 
@@ -344,3 +349,5 @@ void ScenEditor::EditProperties() {
         title = Txt("txtMissTitle");
     SetTitle(title);
 }
+
+} // namespace plotwright::editing

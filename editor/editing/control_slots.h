@@ -1,4 +1,7 @@
 #pragma once
+
+namespace plotwright::editing {
+
 // The ControlTable slots of the editor: every dialog registers itself and its
 // main data control under these numbers, the main window registers its tree,
 // and controls report their events to the ScenEditor with the same numbers.
@@ -28,3 +31,5 @@ inline constexpr int kSlotPageTextEdit = 39;      // CEditPage: the page text fi
 inline constexpr int kSlotSelAddDialog = 43;      // CSelAdd; also its Rename button's event
 inline constexpr int kSlotSelAddList = 44;        // CSelAdd: object list; also "may rename"
 inline constexpr int kSlotDirectionDialog = 60;   // CDirection
+
+} // namespace plotwright::editing

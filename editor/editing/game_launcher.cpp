@@ -1,10 +1,10 @@
 #include "editor/editing/game_launcher.h"
 
+#include "editor/editing/scen_editor.h"
 #include "editor/files/mission_export.h"
 #include "editor/model/check.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
-#include "editor/editing/scen_editor.h"
 #include "gamehost/game_window.h"
 #include "platform/cp1251.h"
 #include "platform/host_path.h"
@@ -16,6 +16,11 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
+
+namespace plotwright::editing {
 
 namespace {
 
@@ -152,3 +157,5 @@ LaunchOutcome LaunchMapEditor(ScenEditor& editor, const LaunchSave& save) {
     const std::string map = loaded ? MapPathForGame(editor, LaunchMapPath(editor)) : "";
     return StartGame(GameProgramPath(editor) + kMapEditorSwitch + map);
 }
+
+} // namespace plotwright::editing

@@ -22,7 +22,12 @@
 #include <functional>
 #include <string>
 
+namespace plotwright::model {
 class Scenario;
+} // namespace plotwright::model
+
+namespace plotwright::editing {
+
 class ScenEditor;
 
 // The file a running game reads when it gets message 43981, under the game
@@ -64,9 +69,11 @@ LaunchOutcome LaunchMapEditor(ScenEditor& editor, const LaunchSave& save = {});
 // The parts of a launch, for the window and the tests.
 // The scenario's map as the game is given it: map directory + mission name +
 // ".m3d" (the format "%s%s.m3d").
-std::string LaunchMapPath(const Scenario& scenario);
+std::string LaunchMapPath(const model::Scenario& scenario);
 // The map line the map editor is given when no scenario is loaded:
 // kDefaultMapFolder + kDefaultMapName + ".m3d".
 std::string DefaultMapEditorPath();
 // game directory + "\korun.exe".
-std::string GameProgramPath(const Scenario& scenario);
+std::string GameProgramPath(const model::Scenario& scenario);
+
+} // namespace plotwright::editing

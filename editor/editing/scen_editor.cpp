@@ -1,15 +1,21 @@
 #include "editor/editing/scen_editor.h"
 
+#include "editor/editing/control_slots.h"
 #include "editor/files/map_scenario.h"
 #include "editor/model/check.h"
 #include "editor/model/command_block.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
 #include "editor/model/string_table.h"
-#include "editor/editing/control_slots.h"
 
 #include <algorithm>
 #include <utility>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
+using namespace plotwright::control;
+
+namespace plotwright::editing {
 
 namespace {
 
@@ -630,3 +636,5 @@ ControlAnswer ScenEditor::OnControlEvent(int slot, const ControlEvent& data) {
     }
     return answer;
 }
+
+} // namespace plotwright::editing

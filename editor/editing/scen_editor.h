@@ -15,9 +15,10 @@
 // are used, so no edit of the model, whoever makes it, leaves a reference to a
 // destroyed list behind. A position that names nothing counts as no selection.
 
-#include "editor/model/scenario.h"
 #include "editor/control/control.h"
+#include "editor/control/control_events.h"
 #include "editor/control/control_table.h"
+#include "editor/model/scenario.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,8 +26,12 @@
 #include <optional>
 #include <string>
 
+namespace plotwright::model {
 struct FormationRecord;
 class IfBlock;
+} // namespace plotwright::model
+
+namespace plotwright::editing {
 
 // What the list that holds the selection is. The numbers only need to differ.
 enum ListKind : int {
@@ -38,21 +43,13 @@ enum ListKind : int {
     ElseList = 7,      // ELSE actions of an IF block
 };
 
-// The data word a control hands to OnControlEvent: an index (slots 1, 9, 30,
-// 43, 44) or a text (slot 22).
-struct ControlEvent {
-    int index = 0;
-    std::string text;
-};
+// The events and answers of the editor's controls (slots 1, 9, 30, 43, 44 hand
+// an index, slot 22 a text; slot 25 answers with a complaint, slot 9 with a
+// formation).
+using control::ControlAnswer;
+using control::ControlEvent;
 
-// The answer word of OnControlEvent.
-struct ControlAnswer {
-    int value = 0;                              // 1 / 0 answers
-    std::string text;                           // slot 25: the complaint, empty when valid
-    const FormationRecord* formation = nullptr; // slot 9
-};
-
-class ScenEditor : public Scenario {
+class ScenEditor : public model::Scenario, public control::ControlEvents {
 public:
     // Longest exchange texts, without the terminator of their buffers.
     static constexpr size_t kExchangeTextLength = 511;
@@ -61,7 +58,7 @@ public:
     // Loads the scenario's data files from the game directory (empty: the
     // current directory) and registers itself as the table's controller. The
     // string table must be loaded before. Throws the message text of a failure.
-    explicit ScenEditor(ControlTable& table = Controls(),
+    explicit ScenEditor(control::ControlTable& table = control::Controls(),
                         const std::filesystem::path& gameDirectory = {});
     ~ScenEditor() override;
 
@@ -95,22 +92,22 @@ public:
     const std::string& ExchangeText2() const { return exchangeText2_; }
     void SetExchangeText2(std::string text);
     // The working copy while CComNew or CComEdit runs, or nullptr.
-    TermCommand* EditedCommand() const { return editedCommand_.get(); }
+    model::TermCommand* EditedCommand() const { return editedCommand_.get(); }
     bool ChoosingCondition() const { return choosingCondition_; }
 
     // --- the selection
     // The trigger holding the selection (-1 none); never names a missing trigger.
     int SelectedTriggerIndex() const;
-    CommandBlock* SelectedTrigger() const;
+    model::CommandBlock* SelectedTrigger() const;
     // The list that holds the selected item, or nullptr.
-    CommandSeq* CurrentList() const;
+    model::CommandSeq* CurrentList() const;
     int CurrentIndex() const { return currentIndex_; }
     ListKind CurrentKind() const { return currentKind_; }
     // The IF block inside which the selection lies, or nullptr.
-    IfBlock* CurrentIfBlock() const;
+    model::IfBlock* CurrentIfBlock() const;
     // The selected item of the current list, or nullptr.
-    Command* CurrentItem() const;
-    const Command* ClipboardItem() const { return clipboard_.get(); }
+    model::Command* CurrentItem() const;
+    const model::Command* ClipboardItem() const { return clipboard_.get(); }
     ListKind ClipboardKind() const { return clipboardKind_; }
 
     // --- operations of the main window; each does nothing when its guard fails
@@ -148,9 +145,9 @@ public:
     void EditProperties();
 
     // A control's event or question (slots in editor/editing/control_slots.h).
-    ControlAnswer OnControlEvent(int slot, const ControlEvent& data = {});
+    ControlAnswer OnControlEvent(int slot, const ControlEvent& data = {}) override;
 
-    ControlTable& Table() const { return table_; }
+    control::ControlTable& Table() const { return table_; }
 
 private:
     // Which list of the model a position names.
@@ -161,11 +158,11 @@ private:
         int action = -1;  // the IF block's action index for the three IF holders
     };
 
-    CommandSeq* Resolve(const ListPlace& place) const;
+    model::CommandSeq* Resolve(const ListPlace& place) const;
     // The kind of list a holder is.
     static ListKind KindOf(ListHolder holder);
     // The control in a slot, or a control that does nothing.
-    Control& At(int slot) const;
+    control::Control& At(int slot) const;
     // Runs a dialog with the accepted flag cleared first; true when accepted.
     bool RunDialog(int slot, const std::string& caption);
     // Reads the tree selection after an edit moved it, rebuilds the tree and
@@ -208,8 +205,8 @@ private:
     bool PasteFits() const;
     void SetModifiedByEdit();
 
-    ControlTable& table_;
-    mutable Control none_; // stands in for an empty slot
+    control::ControlTable& table_;
+    mutable control::Control none_; // stands in for an empty slot
     bool loaded_ = false;
     bool modified_ = false;
     bool dialogAccepted_ = false;
@@ -222,12 +219,12 @@ private:
     int ifTrigger_ = -1; // the current IF block: action ifAction_ of trigger ifTrigger_
     int ifAction_ = -1;
 
-    std::unique_ptr<TermCommand> editedCommand_;
-    std::unique_ptr<Command> clipboard_;
+    std::unique_ptr<model::TermCommand> editedCommand_;
+    std::unique_ptr<model::Command> clipboard_;
     ListKind clipboardKind_ = NoList;
     // Names a new name must not repeat (the name check of CEnterString); none
     // while no name is asked for.
-    std::optional<TextList> nameCheckList_;
+    std::optional<model::TextList> nameCheckList_;
 
     int exchangeValue_ = 0;
     int exchangeValue2_ = 0;
@@ -240,3 +237,5 @@ private:
     std::string argumentGroup_;
     bool dynMode_ = false;
 };
+
+} // namespace plotwright::editing

@@ -9,6 +9,10 @@
 #include <system_error>
 #include <unordered_map>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -427,3 +431,5 @@ bool CopyDefaultPictureIfMissing(const fs::path& defaultPicture, const fs::path&
         return false;
     }
 }
+
+} // namespace plotwright::files

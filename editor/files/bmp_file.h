@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::files {
+
 struct PixelColor {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
@@ -127,3 +129,5 @@ bool WriteMissionPicture(const std::filesystem::path& hostPath, const RgbImage& 
 // file afterwards.
 bool CopyDefaultPictureIfMissing(const std::filesystem::path& defaultPicture,
                                  const std::filesystem::path& hostPath);
+
+} // namespace plotwright::files

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <unordered_set>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -442,3 +446,5 @@ RgbImage ComposeGpPreview(const GpPicture& picture, int frame, int width, int he
         std::copy_n(drawn->At(0, y), static_cast<size_t>(drawn->width) * 3, area.At(left, top + y));
     return area;
 }
+
+} // namespace plotwright::files

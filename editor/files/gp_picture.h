@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::files {
+
 using GpPalette = std::array<PixelColor, 256>;
 
 inline constexpr int kGpMaxCanvasSide = 4096;
@@ -101,3 +103,5 @@ std::optional<GpPicture> ReadGpPicture(const std::filesystem::path& hostPath,
 // frame 0.
 RgbImage ComposeGpPreview(const GpPicture& picture, int frame, int width, int height,
                           const GpBackground& background = {});
+
+} // namespace plotwright::files

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace plotwright::files {
+
 namespace {
 
 // Positioned reads from a whole map, in memory or in an open file; a read
@@ -412,3 +414,5 @@ MapPatchStatus WriteMapScriptPath(const std::filesystem::path& hostPath, std::st
     }
     return MapPatchStatus::Patched;
 }
+
+} // namespace plotwright::files

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::files {
+
 inline constexpr int kMapHeaderSize = 12;
 inline constexpr int kMapSignatureSize = 4;
 inline constexpr int kMapTagSize = 4;
@@ -81,3 +83,5 @@ enum class MapPatchStatus {
 // file; the bytes of the field after the NUL keep their values, and nothing
 // outside the field is written.
 MapPatchStatus WriteMapScriptPath(const std::filesystem::path& hostPath, std::string_view text);
+
+} // namespace plotwright::files

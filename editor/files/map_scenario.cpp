@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cctype>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace {
 
 constexpr const char* kWarningCaption = "Plotwright";
@@ -154,3 +158,5 @@ std::string MakeDynGroupName(const Scenario& scenario, const std::string& name) 
     }
     return name;
 }
+
+} // namespace plotwright::files

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace plotwright::files {
+
 // Reads the map at `path` (a game path, relative paths taken from the game
 // directory), or with an empty path the current map (map directory + mission
 // name + ".m3d"), into the scenario: the texts of "zones" and "groups" in file
@@ -20,20 +22,20 @@
 // txtMapCorrupt in a "Plotwright" warning box and returns false; the scenario
 // is left exactly as it was. A map with more than 256 zones or groups throws
 // "List is overfilled.", also before anything of the scenario has changed.
-bool LoadMap(Scenario& scenario, std::string_view path = {});
+bool LoadMap(model::Scenario& scenario, std::string_view path = {});
 
 // For every dynamic group in order: a text equal to a map group's text gets a
 // leading "_"; then a text equal to an earlier dynamic group's text gets one
 // more leading "_".
-void FixDynGroupNames(Scenario& scenario);
+void FixDynGroupNames(model::Scenario& scenario);
 
 // The name for a dynamic group proposed as `name`: "_" + name when a map group
 // has that text or a dynamic group has the text name + "_Dyn"; else name.
-std::string MakeDynGroupName(const Scenario& scenario, const std::string& name);
+std::string MakeDynGroupName(const model::Scenario& scenario, const std::string& name);
 
 // The host file of a map path as LoadMap opens it: a relative path is taken
 // from the game directory, whatever the process's current directory is.
-std::filesystem::path MapHostPath(const Scenario& scenario, const std::string& path);
+std::filesystem::path MapHostPath(const model::Scenario& scenario, const std::string& path);
 
 // The script path that the export writes into the map of a mission:
 // "UserMissions\" + name + "\" + name + ".cms".
@@ -49,7 +51,7 @@ void CheckMissionScriptPathFits(std::string_view missionName);
 // txtMapCorrupt when it is not a readable map, and a message naming the map
 // when the field cannot be written back. A map without a ".DLL" chunk is left
 // as it is.
-void PatchMissionMap(const Scenario& scenario);
+void PatchMissionMap(const model::Scenario& scenario);
 
 // The parts of a map path that LoadMap keeps: everything up to and including
 // the last "\" or "/" (or the drive "X:" alone), and the file name without
@@ -59,3 +61,5 @@ struct MapPathParts {
     std::string baseName;
 };
 MapPathParts SplitMapPath(std::string_view path);
+
+} // namespace plotwright::files

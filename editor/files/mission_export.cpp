@@ -15,6 +15,10 @@
 #include <optional>
 #include <system_error>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -274,3 +278,5 @@ bool MissionExists(const Scenario& scenario, std::string_view mapPath) {
     std::error_code ec;
     return fs::is_directory(platform::HostPath(UserMissionsFolder(scenario) + base), ec);
 }
+
+} // namespace plotwright::files

@@ -28,7 +28,11 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::model {
 class Scenario;
+} // namespace plotwright::model
+
+namespace plotwright::files {
 
 // The mission's files as game paths (1251, backslashes) built from the game
 // directory, the map directory and the mission name.
@@ -43,7 +47,7 @@ struct MissionFileNames {
     std::string descriptionFile;  // mission directory + NAME.dsc
     std::string picture;          // mission directory + NAME.bmp
 };
-MissionFileNames BuildMissionFileNames(const Scenario& scenario);
+MissionFileNames BuildMissionFileNames(const model::Scenario& scenario);
 
 // The map path that the add file names: the map file relative to the game
 // directory when it lies under it (the game directory followed by a path
@@ -51,20 +55,21 @@ MissionFileNames BuildMissionFileNames(const Scenario& scenario);
 std::string RelativeMapPath(std::string_view gameDirectory, std::string_view mapFile);
 
 // The add file as the bytes on disk.
-std::string AddFileText(const Scenario& scenario);
+std::string AddFileText(const model::Scenario& scenario);
 
 // The mission script before scrambling, as the bytes on disk, and the page list
 // its ShowPageEx statements number. Sets the scenario's current trigger index
 // while it writes each trigger (it is left at the last one).
 struct MissionScript {
     std::string bytes;
-    std::vector<PageRecord> pages;
+    std::vector<model::PageRecord> pages;
 };
-MissionScript MissionScriptText(Scenario& scenario);
+MissionScript MissionScriptText(model::Scenario& scenario);
 
 // The pages file as the bytes on disk: the objectives, then one "#PAGE" entry
 // per page of the list.
-std::string PagesFileText(const Scenario& scenario, const std::vector<PageRecord>& pages);
+std::string PagesFileText(const model::Scenario& scenario,
+                          const std::vector<model::PageRecord>& pages);
 
 // Writes the add file, the mission script, the pages file and the description
 // file, patches the map and stores the mission's paths in the scenario.
@@ -79,12 +84,14 @@ std::string PagesFileText(const Scenario& scenario, const std::vector<PageRecord
 //   - the localized txtNoMapFile or txtMapCorrupt when the map cannot be
 //     patched (the mission files are then complete).
 // A map without a ".DLL" chunk is left unchanged.
-void ExportMission(Scenario& scenario);
+void ExportMission(model::Scenario& scenario);
 
 // Deletes the add file UserMissions\ + base name of fileOrPath + ".add" of the
 // game directory; nothing for an empty text. The mission's folder stays.
-void DeleteMission(const Scenario& scenario, std::string_view fileOrPath);
+void DeleteMission(const model::Scenario& scenario, std::string_view fileOrPath);
 
 // True when the game directory holds the folder UserMissions\ + base name of
 // mapPath. The current directory is not changed.
-bool MissionExists(const Scenario& scenario, std::string_view mapPath);
+bool MissionExists(const model::Scenario& scenario, std::string_view mapPath);
+
+} // namespace plotwright::files

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -97,3 +101,5 @@ TextTree PictureList::BuildTree() const {
     }
     return tree;
 }
+
+} // namespace plotwright::files

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace plotwright::files {
+
 // Pictures read (opened) at most; further files are listed but not read.
 inline constexpr int kMaxOpenedPictures = 64;
 inline constexpr const char* kPicturesFolder = "Missions\\Pictures\\";
@@ -44,12 +46,14 @@ public:
 
     // One item per picture labelled with its label, one child per frame
     // labelled "1", "2", ... in frame order.
-    TextTree BuildTree() const;
+    model::TextTree BuildTree() const;
 
     // The palette read last (all black before any).
     const GpPalette& Palette() const { return palette_; }
 
 private:
-    BoundedList<PictureEntry> entries_;
+    model::BoundedList<PictureEntry> entries_;
     GpPalette palette_{};
 };
+
+} // namespace plotwright::files

@@ -9,6 +9,10 @@
 #include <optional>
 #include <system_error>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
@@ -177,3 +181,5 @@ void LoadDumpFromMemory(Scenario& scenario, std::string_view bytes) {
     file.OpenFromMemory(bytes);
     LoadDumpFile(scenario, file);
 }
+
+} // namespace plotwright::files

@@ -20,7 +20,11 @@
 #include <string>
 #include <string_view>
 
+namespace plotwright::model {
 class Scenario;
+} // namespace plotwright::model
+
+namespace plotwright::files {
 
 // Results of SaveDump and LoadDump.
 inline constexpr int kDumpDone = 0;
@@ -32,18 +36,18 @@ void AppendTextMode(std::string& out, std::string_view text);
 
 // The auxiliary block (sections #TRIGGERS, #SWITCHES, #TIMERS, #PLAYERS) as the
 // bytes on disk, appended to out.
-void WriteAuxiliaryBlock(const Scenario& scenario, std::string& out);
+void WriteAuxiliaryBlock(const model::Scenario& scenario, std::string& out);
 // The same, written to an open file (opened in binary mode: the line ends are
 // in the bytes). False when the file could not take every byte.
-bool WriteAuxiliaryBlock(const Scenario& scenario, std::FILE* file);
+bool WriteAuxiliaryBlock(const model::Scenario& scenario, std::FILE* file);
 
 // The whole dump as the bytes on disk.
-std::string DumpText(const Scenario& scenario);
+std::string DumpText(const model::Scenario& scenario);
 
 // Writes the dump to path; an empty path means the mission name + ".dmp" in
 // the current directory. kDumpDone, or kDumpFileFailed when the file cannot be
 // created or written (an existing file is then left as it was). Reports nothing.
-int SaveDump(const Scenario& scenario, const std::filesystem::path& path = {});
+int SaveDump(const model::Scenario& scenario, const std::filesystem::path& path = {});
 
 // Reads a dump from path (the same rule for an empty path) and gives its texts
 // to the scenario's objects: the title and description get the single line
@@ -52,7 +56,9 @@ int SaveDump(const Scenario& scenario, const std::filesystem::path& path = {});
 // are ignored and objects beyond the section's lines keep their texts; a
 // section that is missing changes nothing. kDumpDone, or kDumpFileFailed when
 // the file cannot be read (the scenario is then unchanged).
-int LoadDump(Scenario& scenario, const std::filesystem::path& path = {});
+int LoadDump(model::Scenario& scenario, const std::filesystem::path& path = {});
 
 // The same from the bytes of a dump (read as a C text: a NUL byte ends it).
-void LoadDumpFromMemory(Scenario& scenario, std::string_view bytes);
+void LoadDumpFromMemory(model::Scenario& scenario, std::string_view bytes);
+
+} // namespace plotwright::files

@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace {
 
 constexpr std::string_view kCondition = "CONDITION";
@@ -596,3 +600,5 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
         Fail(statementAt, pending.name + kNotRecognized);
     list.Append(std::move(owned));
 }
+
+} // namespace plotwright::files

@@ -18,10 +18,14 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::model {
 class CommandSeq;
 class ConditionSet;
 class Scenario;
 class TermCommand;
+} // namespace plotwright::model
+
+namespace plotwright::files {
 
 // Offset of the first keyword occurrence (as a word) in text[from, end), or -1.
 int FindKeyword(std::string_view text, std::string_view keyword, int from, int end);
@@ -31,7 +35,7 @@ bool KeywordAt(std::string_view text, std::string_view keyword, int at);
 class ScriptParser {
 public:
     // The text is cut at its first NUL byte, as a C text is read.
-    ScriptParser(Scenario& scenario, const PageList& pages, std::string_view text);
+    ScriptParser(model::Scenario& scenario, const PageList& pages, std::string_view text);
 
     // The statements left out so far because an argument names no known
     // object, with their places.
@@ -42,14 +46,14 @@ public:
     void ParseTriggers(int begin, int end);
 
     // The conditions of text[start, end) into the list.
-    void ParseStatement(ConditionSet& conditions, int start, int end);
+    void ParseStatement(model::ConditionSet& conditions, int start, int end);
     // The actions and IF blocks of text[start, end) into the sequence; returns
     // where it stopped.
-    int ParseCommands(CommandSeq& sequence, int start, int end);
+    int ParseCommands(model::CommandSeq& sequence, int start, int end);
 
     // A command being read: the call, and what the reader learned on the way.
     struct Pending {
-        TermCommand* command = nullptr;
+        model::TermCommand* command = nullptr;
         std::string name;       // the function name as the script spells it
         bool resolvable = true; // false when an argument names no object
         // The arguments whose values came from ResolveObjectName (a dynamic
@@ -83,14 +87,16 @@ private:
 
     // Binds a parsed command; appends it to the list when it is resolvable,
     // raises "NAME : script command is not recognized." when it is unbound.
-    void Finish(Pending& pending, std::unique_ptr<TermCommand> owned, CommandSeq& list,
-                bool asCondition, int statementAt);
-    void AttachPage(TermCommand& command) const;
+    void Finish(Pending& pending, std::unique_ptr<model::TermCommand> owned,
+                model::CommandSeq& list, bool asCondition, int statementAt);
+    void AttachPage(model::TermCommand& command) const;
 
-    Scenario& scenario_;
+    model::Scenario& scenario_;
     const PageList& pages_;
     // The script text; Limit puts a NUL at the end of the range in work.
     std::string text_;
     int at_ = 0;
     std::vector<DroppedStatement> dropped_;
 };
+
+} // namespace plotwright::files

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <optional>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace {
 
 constexpr std::string_view kScriptLine = "#SCRIPT";
@@ -260,3 +264,5 @@ void ReadPagesFile(Scenario& scenario, std::string_view text, PageList& pages) {
     ReadObjectives(scenario, text);
     ReadPages(text, pages);
 }
+
+} // namespace plotwright::files

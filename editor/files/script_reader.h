@@ -17,10 +17,14 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::model {
 class Scenario;
+} // namespace plotwright::model
+
+namespace plotwright::files {
 
 // The briefing pages of a mission in page number order.
-using PageList = std::vector<PageRecord>;
+using PageList = std::vector<model::PageRecord>;
 
 // A place in the unscrambled script: a byte offset and the 1-based line and
 // column (in bytes) of that offset. CR LF, a lone CR and a lone LF each end
@@ -51,10 +55,10 @@ struct MissionState {
     std::vector<DroppedStatement> dropped;
 };
 
-class ScriptError : public EditorError {
+class ScriptError : public model::EditorError {
 public:
     ScriptError(const std::string& message, ScriptLocation where)
-        : EditorError(message), where_(where) {}
+        : model::EditorError(message), where_(where) {}
     const ScriptLocation& Where() const { return where_; }
 
 private:
@@ -66,7 +70,7 @@ private:
 // succeeds and skipMissionFiles is false, the mission files (LoadMission).
 // Returns whether the map was read: the caller's loaded flag. The caller
 // clears its modified flag and refreshes its lists and tree.
-bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionFiles,
+bool OpenMission(model::Scenario& scenario, std::string_view mapPath, bool skipMissionFiles,
                  MissionState& state);
 
 // Reads the mission files of the scenario's mission (game directory +
@@ -75,13 +79,15 @@ bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionF
 // dynamic group names. Records the mission picture path in the scenario.
 // Returns 0 when the add file is missing (the script text is then released
 // and nothing else is read), 1 otherwise.
-int LoadMission(Scenario& scenario, MissionState& state);
+int LoadMission(model::Scenario& scenario, MissionState& state);
 
 // Parses state.scriptText into the scenario: removes every trigger, reads the
 // name sections and the triggers of the script block. Does nothing without a
 // script text.
-void ParseScript(Scenario& scenario, MissionState& state);
+void ParseScript(model::Scenario& scenario, MissionState& state);
 
 // Rebuilds the page list and the objective texts from the text of a pages
 // file.
-void ReadPagesFile(Scenario& scenario, std::string_view text, PageList& pages);
+void ReadPagesFile(model::Scenario& scenario, std::string_view text, PageList& pages);
+
+} // namespace plotwright::files

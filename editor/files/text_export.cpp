@@ -8,6 +8,10 @@
 
 #include <system_error>
 
+using namespace plotwright::model;
+
+namespace plotwright::files {
+
 namespace {
 
 class Listing {
@@ -117,3 +121,5 @@ bool WriteTextExport(const Scenario& scenario, const std::filesystem::path& path
     }
     return true;
 }
+
+} // namespace plotwright::files

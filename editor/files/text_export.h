@@ -26,11 +26,17 @@
 #include <filesystem>
 #include <string>
 
+namespace plotwright::model {
 class Scenario;
+} // namespace plotwright::model
+
+namespace plotwright::files {
 
 // The listing as the bytes on disk (CR LF line ends).
-std::string TextExportText(const Scenario& scenario);
+std::string TextExportText(const model::Scenario& scenario);
 
 // Writes the listing to path. False, and nothing written, when the file
 // cannot be created or written.
-bool WriteTextExport(const Scenario& scenario, const std::filesystem::path& path);
+bool WriteTextExport(const model::Scenario& scenario, const std::filesystem::path& path);
+
+} // namespace plotwright::files

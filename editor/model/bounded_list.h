@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace plotwright::model {
+
 inline constexpr int kListCapacity = 256;
 
 template <typename T> class BoundedList {
@@ -43,3 +45,5 @@ private:
     std::vector<T> items_;
     int capacity_;
 };
+
+} // namespace plotwright::model

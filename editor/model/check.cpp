@@ -1,5 +1,7 @@
 #include "editor/model/check.h"
 
+namespace plotwright::model {
+
 void Check(bool condition, const std::string& message) {
     if (!condition)
         throw EditorError(message);
@@ -21,3 +23,5 @@ void CheckWithQuote(bool condition, const std::string& prefix, const std::string
     if (!condition)
         throw EditorError(prefix + "\"" + text.substr(0, 64) + "...\"");
 }
+
+} // namespace plotwright::model

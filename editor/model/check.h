@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace plotwright::model {
+
 // The thrown message text (Windows-1251).
 class EditorError : public std::runtime_error {
 public:
@@ -23,3 +25,5 @@ void CheckWithText(bool condition, const std::string& prefix, const std::string&
 
 // Throws prefix + "\"" + first 64 characters of text + "...\"" when `condition` is false.
 void CheckWithQuote(bool condition, const std::string& prefix, const std::string& text);
+
+} // namespace plotwright::model

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace plotwright::model {
+
 class Scenario;
 struct ScriptOutput;
 
@@ -46,3 +48,5 @@ struct PageRecord {
 
     bool operator==(const PageRecord&) const = default;
 };
+
+} // namespace plotwright::model

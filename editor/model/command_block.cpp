@@ -2,6 +2,8 @@
 
 #include "editor/model/string_table.h"
 
+namespace plotwright::model {
+
 void CommandBlock::UpdateText(const Scenario& scenario) {
     conditions.UpdateText(scenario);
     actions.UpdateTexts(scenario);
@@ -57,3 +59,5 @@ int IfBlock::Validate(const Scenario& scenario) {
     elseActions.PurgeInvalid(scenario);
     return -1;
 }
+
+} // namespace plotwright::model

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace plotwright::model {
+
 // Repeat count of a trigger whose script carries no TIMES line.
 inline constexpr int kNoTimesLine = -1;
 
@@ -53,3 +55,5 @@ public:
     CommandSeq thenActions; // TermCommands
     CommandSeq elseActions; // TermCommands; may be empty
 };
+
+} // namespace plotwright::model

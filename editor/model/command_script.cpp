@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace plotwright::model {
+
 namespace {
 
 // The comparison operators, by the index a command stores.
@@ -236,3 +238,5 @@ void IfBlock::WriteScript(const Scenario& scenario, ScriptOutput& out) const {
         out.text += "\t]";
     }
 }
+
+} // namespace plotwright::model

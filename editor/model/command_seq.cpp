@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace plotwright::model {
+
 Command* CommandSeq::Get(int i) const {
     if (i < 0 || i >= Count())
         return nullptr;
@@ -82,3 +84,5 @@ void CommandSeq::CollectTexts(TextList& out) const {
     for (const auto& command : items_)
         out.Add(command->text);
 }
+
+} // namespace plotwright::model

@@ -6,10 +6,12 @@
 #include "editor/model/command.h"
 #include "editor/model/text_group.h"
 
-struct ScriptOutput;
-
 #include <memory>
 #include <vector>
+
+namespace plotwright::model {
+
+struct ScriptOutput;
 
 class CommandSeq {
 public:
@@ -66,3 +68,5 @@ public:
 private:
     std::vector<std::unique_ptr<Command>> items_;
 };
+
+} // namespace plotwright::model

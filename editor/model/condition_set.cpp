@@ -2,6 +2,8 @@
 
 #include "editor/model/string_table.h"
 
+namespace plotwright::model {
+
 void ConditionSet::UpdateText(const Scenario& scenario) {
     conditions.UpdateTexts(scenario);
     if (conditions.Count() == 0) {
@@ -19,3 +21,5 @@ void ConditionSet::Assign(const ConditionSet& other) {
     text = other.text;
     conditions.Assign(other.conditions);
 }
+
+} // namespace plotwright::model

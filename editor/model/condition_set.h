@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace plotwright::model {
+
 class ConditionSet {
 public:
     // Recomposes every condition, then the joined text (txtALWAYS when empty).
@@ -33,3 +35,5 @@ public:
     CommandSeq conditions; // TermCommands
     std::string text;
 };
+
+} // namespace plotwright::model

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace plotwright::model {
+
 namespace {
 
 std::string Marked(const char* mark, const std::string& text) {
@@ -173,3 +175,5 @@ int ChosenUpgrade(const NationCatalog& upgrades, int nation, int unit, int upgra
         return -1;
     return PackUpgrade(nation, unit, upgrade);
 }
+
+} // namespace plotwright::model

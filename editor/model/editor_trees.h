@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace plotwright::model {
+
 class Scenario;
 
 // Style marks: a two-character prefix the skinned tree draws as a style.
@@ -72,3 +74,5 @@ TextTree BuildUpgradeChooser(const NationCatalog& upgrades);
 
 // The packed upgrade shown at (nation, unit, upgrade) of the upgrade chooser, or -1.
 int ChosenUpgrade(const NationCatalog& upgrades, int nation, int unit, int upgrade);
+
+} // namespace plotwright::model

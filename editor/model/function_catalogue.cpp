@@ -1,7 +1,7 @@
 #include "editor/model/function_catalogue.h"
 
-#include "editor/model/file_names.h"
 #include "editor/model/check.h"
+#include "editor/model/file_names.h"
 #include "editor/model/scanners.h"
 #include "editor/model/string_table.h"
 #include "editor/model/text_file.h"
@@ -9,6 +9,8 @@
 #include <climits>
 #include <functional>
 #include <utility>
+
+namespace plotwright::model {
 
 namespace {
 
@@ -312,3 +314,5 @@ void LoadDeclarationsFromMemory(std::string_view declarations, std::string_view 
         },
         catalogue, groups);
 }
+
+} // namespace plotwright::model

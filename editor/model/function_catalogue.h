@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::model {
+
 class FunctionCatalogue {
 public:
     int Count() const { return static_cast<int>(templates_.size()); }
@@ -56,3 +58,5 @@ const char* ParseArgument(const char* text, Template& entry);
 
 // Appends the eight built-in object groups ("players" ... "blocks").
 void AddBuiltInGroups(TextGroupList& groups);
+
+} // namespace plotwright::model

@@ -1,10 +1,12 @@
 #include "editor/model/orders.h"
 
-#include "editor/model/file_names.h"
 #include "editor/model/check.h"
+#include "editor/model/file_names.h"
 #include "editor/model/text_file.h"
 
 #include <algorithm>
+
+namespace plotwright::model {
 
 namespace {
 
@@ -73,3 +75,5 @@ int FindFormation(const OrderList& orders, std::string_view name) {
             return static_cast<int>(i);
     return -1;
 }
+
+} // namespace plotwright::model

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::model {
+
 // Limits of a formation's grid; longer lines are cut, further lines ignored.
 inline constexpr int kMaxFormationRows = 128;
 inline constexpr int kMaxFormationColumns = 128;
@@ -42,3 +44,5 @@ void LoadOrdersFromMemory(std::string_view bytes, OrderList& orders);
 
 // Index of the formation of that name, or -1.
 int FindFormation(const OrderList& orders, std::string_view name);
+
+} // namespace plotwright::model

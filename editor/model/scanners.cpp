@@ -5,6 +5,8 @@
 
 #include <climits>
 
+namespace plotwright::model {
+
 namespace {
 
 bool IsAsciiLetter(unsigned char c) {
@@ -290,3 +292,5 @@ std::string Ellipsize(std::string_view text, int n) {
 std::string IntToText(int n) {
     return std::to_string(n);
 }
+
+} // namespace plotwright::model

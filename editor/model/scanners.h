@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+namespace plotwright::model {
+
 // Longest token the scanners keep: quoted strings and argument tokens live in
 // a buffer of this many bytes, NUL included.
 inline constexpr int kTokenBufferSize = 262144;
@@ -93,3 +95,5 @@ std::string Brace(std::string_view text);
 std::string Ellipsize(std::string_view text, int n);
 
 std::string IntToText(int n);
+
+} // namespace plotwright::model

@@ -6,6 +6,8 @@
 #include "editor/model/text_file.h"
 #include "platform/host_path.h"
 
+namespace plotwright::model {
+
 namespace {
 
 // Longest argument text the scenario tree shows.
@@ -177,7 +179,7 @@ int Scenario::ResolveObjectName(std::string_view text) const {
 }
 
 int Scenario::FindUnitTypeByText(std::string_view text) const {
-    return ::FindUnitTypeByText(unitTypes_, text);
+    return model::FindUnitTypeByText(unitTypes_, text);
 }
 
 Template* Scenario::BindCommand(TermCommand& command, std::string_view name,
@@ -211,3 +213,5 @@ void Scenario::ValidateTriggers() {
     // Every value is now in the numbering of the current map.
     RecordGroupCounts();
 }
+
+} // namespace plotwright::model

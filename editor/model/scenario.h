@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+namespace plotwright::model {
+
 // Names of the built-in object groups.
 inline constexpr const char* kPlayersGroup = "players";
 inline constexpr const char* kDynGroupsGroup = "dyngroups";
@@ -154,3 +156,5 @@ private:
     int currentTrigger_ = 0;
     CommandSeq triggers_;
 };
+
+} // namespace plotwright::model

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+namespace plotwright::model {
+
 void ScrambleBuffer(unsigned char* bytes, size_t n) {
     if (n <= 4)
         return;
@@ -24,3 +26,5 @@ bool ScrambleFile(const std::filesystem::path& source, const std::filesystem::pa
     std::filesystem::remove(source, ec);
     return true;
 }
+
+} // namespace plotwright::model

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 
+namespace plotwright::model {
+
 // The one mask shared by the script writer, the script reader and the game.
 inline constexpr std::uint32_t kScrambleMask = 0x5A3C96E1u;
 
@@ -18,3 +20,5 @@ void ScrambleBuffer(unsigned char* bytes, size_t n);
 // Returns false without other effect when source cannot be read, and false
 // (keeping source) when target cannot be written.
 bool ScrambleFile(const std::filesystem::path& source, const std::filesystem::path& target);
+
+} // namespace plotwright::model

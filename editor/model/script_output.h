@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+namespace plotwright::model {
+
 struct ScriptOutput {
     // The script text with "\n" line ends; the export writes it in text mode.
     std::string text;
     // Page n is the page of the statement that was written as "ShowPageEx( n )".
     std::vector<PageRecord> pages;
 };
+
+} // namespace plotwright::model

@@ -1,11 +1,13 @@
 #include "editor/model/string_table.h"
 
-#include "editor/model/file_names.h"
 #include "editor/model/check.h"
+#include "editor/model/file_names.h"
 #include "editor/model/scanners.h"
 #include "editor/model/text_file.h"
 
 #include <map>
+
+namespace plotwright::model {
 
 namespace {
 
@@ -60,3 +62,5 @@ int StringTable::Count() {
 void StringTable::Clear() {
     TheTable().clear();
 }
+
+} // namespace plotwright::model

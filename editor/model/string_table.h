@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace plotwright::model {
+
 class StringTable {
 public:
     // Clears the table and loads "Data\str" of the game directory (a game path,
@@ -24,3 +26,5 @@ public:
 inline const std::string& Txt(std::string_view key) {
     return StringTable::Lookup(key);
 }
+
+} // namespace plotwright::model

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+namespace plotwright::model {
+
 namespace {
 
 bool CanAddArgument(int count) {
@@ -108,3 +110,5 @@ std::string Template::ValidateInteger(int slotIndex, const std::string& typed) c
     complaint += ".";
     return complaint;
 }
+
+} // namespace plotwright::model

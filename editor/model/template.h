@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+namespace plotwright::model {
+
 // Argument kinds, stored and compared as numbers.
 enum ArgumentKind : int {
     kArgGroup = 0,   // index of a text in the text group named by group[i]
@@ -107,3 +109,5 @@ struct SentenceSlot {
 // is no further "<"; fails with the template string messages on a "<" without
 // a number or without a closing ">".
 bool FindSentenceSlot(const std::string& sentence, size_t from, SentenceSlot& out);
+
+} // namespace plotwright::model

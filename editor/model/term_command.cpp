@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace plotwright::model {
+
 namespace {
 
 // Groups whose argument texts the sentence shows in braces.
@@ -111,3 +113,5 @@ int TermCommand::Validate(const Scenario& scenario) {
     }
     return -1;
 }
+
+} // namespace plotwright::model

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace plotwright::model {
+
 class TermCommand : public Command {
 public:
     TermCommand() : Command(kTermCommand) {}
@@ -42,3 +44,5 @@ public:
     int form = FormPlain; // DeclarationForm, from the function
     std::unique_ptr<PageRecord> page;
 };
+
+} // namespace plotwright::model

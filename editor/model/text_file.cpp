@@ -9,6 +9,8 @@
 #include <iterator>
 #include <system_error>
 
+namespace plotwright::model {
+
 namespace {
 
 bool IsLineBreak(char c) {
@@ -187,3 +189,5 @@ std::vector<std::string> SplitTextLines(std::string_view bytes, size_t maxLength
     }
     return lines;
 }
+
+} // namespace plotwright::model

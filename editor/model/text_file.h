@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::model {
+
 // Longest line that NextLine and ReadLine accept.
 inline constexpr int kMaxLineLength = 1024;
 
@@ -86,3 +88,5 @@ std::filesystem::path GameFilePath(const std::string& gameDirectory, std::string
 // last line also at the end of the text), is cut at a NUL byte, and only its
 // first maxLength characters are kept.
 std::vector<std::string> SplitTextLines(std::string_view bytes, size_t maxLength);
+
+} // namespace plotwright::model

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace plotwright::model {
+
 using TextList = BoundedList<std::string>;
 
 struct TextGroup {
@@ -17,3 +19,5 @@ struct TextGroup {
 };
 
 using TextGroupList = BoundedList<TextGroup>;
+
+} // namespace plotwright::model

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace plotwright::model {
+
 struct TextNode;
 using TextTree = std::vector<std::unique_ptr<TextNode>>;
 
@@ -27,3 +29,5 @@ inline TextNode* AddNode(TextTree& tree, std::string text) {
     tree.push_back(std::make_unique<TextNode>(std::move(text)));
     return tree.back().get();
 }
+
+} // namespace plotwright::model

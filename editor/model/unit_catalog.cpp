@@ -1,9 +1,11 @@
 #include "editor/model/unit_catalog.h"
 
-#include "editor/model/file_names.h"
 #include "editor/model/check.h"
+#include "editor/model/file_names.h"
 #include "editor/model/scanners.h"
 #include "editor/model/text_file.h"
+
+namespace plotwright::model {
 
 namespace {
 
@@ -202,3 +204,5 @@ std::string UpgradeScriptName(const NationCatalog& upgrades, int packed) {
     const UpgradeEntry* upgrade = FindPackedUpgrade(upgrades, packed);
     return upgrade ? upgrade->name : std::string();
 }
+
+} // namespace plotwright::model

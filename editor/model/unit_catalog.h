@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plotwright::model {
+
 struct UpgradeEntry {
     std::string name; // the script name: the whole second word of its line
     std::string text; // display text
@@ -63,3 +65,5 @@ std::string FindUpgradeByName(const NationCatalog& upgrades, std::string_view na
 // The upgrade's display text / script name; empty when the value names none.
 std::string UpgradeDisplayText(const NationCatalog& upgrades, int packed);
 std::string UpgradeScriptName(const NationCatalog& upgrades, int packed);
+
+} // namespace plotwright::model

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace plotwright::skin {
+
 using namespace skinbmp;
 
 CoolButton::CoolButton(QWidget* parent) : CoolButton(QString(), parent) {}
@@ -113,3 +115,5 @@ void CoolButton::leaveEvent(QEvent* event) {
     repaint();
     QPushButton::leaveEvent(event);
 }
+
+} // namespace plotwright::skin

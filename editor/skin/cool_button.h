@@ -9,7 +9,9 @@
 
 #include <string>
 
-class CoolButton : public QPushButton, public Control {
+namespace plotwright::skin {
+
+class CoolButton : public QPushButton, public control::Control {
     Q_OBJECT
 public:
     // Height of a button whose face fills it.
@@ -48,3 +50,5 @@ private:
     bool hot_ = false;
     int controlId_ = 0;
 };
+
+} // namespace plotwright::skin

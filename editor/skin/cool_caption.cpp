@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace plotwright::skin {
+
 CoolCaption::CoolCaption(QWidget* parent) : CoolCaption(std::string(), parent) {}
 
 CoolCaption::CoolCaption(const std::string& text, QWidget* parent) : QWidget(parent), text_(text) {
@@ -24,3 +26,5 @@ void CoolCaption::paintEvent(QPaintEvent*) {
     dc.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                 dc.fontMetrics().elidedText(text, Qt::ElideRight, width()));
 }
+
+} // namespace plotwright::skin

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace plotwright::skin {
+
 class CoolCaption : public QWidget {
     Q_OBJECT
 public:
@@ -22,3 +24,5 @@ protected:
 private:
     std::string text_;
 };
+
+} // namespace plotwright::skin

@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace plotwright::skin {
+
 using namespace skinbmp;
 
 CoolDialog::CoolDialog(int layoutId, QWidget* parent) : QDialog(parent), layoutId_(layoutId) {
@@ -107,3 +109,5 @@ void CoolDialog::DrawFrame(QPainter& dc, const QRect& frame, const std::string& 
     dc.setPen(QColor(67, 43, 19));
     dc.drawText(plate, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
+
+} // namespace plotwright::skin

@@ -9,7 +9,9 @@
 
 #include <string>
 
-class CoolDialog : public QDialog, public Dialog {
+namespace plotwright::skin {
+
+class CoolDialog : public QDialog, public control::Dialog {
     Q_OBJECT
 public:
     // End codes of RunModal.
@@ -48,3 +50,5 @@ private:
     int layoutId_;
     QRegion region_;
 };
+
+} // namespace plotwright::skin

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QShowEvent>
 
+namespace plotwright::skin {
+
 CoolEdit::CoolEdit(QWidget* parent, bool multiLine) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,3 +128,5 @@ void CoolEdit::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange)
         Editor()->update();
 }
+
+} // namespace plotwright::skin

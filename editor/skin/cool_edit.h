@@ -9,7 +9,9 @@
 class QLineEdit;
 class QPlainTextEdit;
 
-class CoolEdit : public QWidget, public Edit {
+namespace plotwright::skin {
+
+class CoolEdit : public QWidget, public control::Edit {
     Q_OBJECT
 public:
     // The longest text the window holds and ReadFromWindow reads.
@@ -49,3 +51,5 @@ private:
     bool windowBuilt_ = false;
     int controlId_ = 0;
 };
+
+} // namespace plotwright::skin

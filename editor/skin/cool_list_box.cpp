@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace plotwright::skin {
+
 using namespace skinbmp;
 
 CoolListBox::CoolListBox(QWidget* parent) : QWidget(parent) {
@@ -269,3 +271,5 @@ void CoolListBox::hideEvent(QHideEvent* event) {
         scrollBar_.SetPosition(0);
     }
 }
+
+} // namespace plotwright::skin

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-class CoolListBox : public QWidget, public ListBox {
+namespace plotwright::skin {
+
+class CoolListBox : public QWidget, public control::ListBox {
     Q_OBJECT
 public:
     static constexpr int kItemHeight = 18;
@@ -87,3 +89,5 @@ private:
     SkinnedScrollBar scrollBar_;
     int controlId_ = 0;
 };
+
+} // namespace plotwright::skin

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace plotwright::skin {
+
 CoolSeparator::CoolSeparator(QWidget* parent) : QWidget(parent) {
     EnsureBitmapSet(BitmapSet::Separator);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -19,3 +21,5 @@ void CoolSeparator::paintEvent(QPaintEvent*) {
     const QImage& ornament = SkinBitmap(skinbmp::kSeparator);
     DrawBitmap(dc, ornament, (width() - ornament.width()) / 2, 0);
 }
+
+} // namespace plotwright::skin

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+namespace plotwright::skin {
+
 class CoolSeparator : public QWidget {
     Q_OBJECT
 public:
@@ -12,3 +14,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+} // namespace plotwright::skin

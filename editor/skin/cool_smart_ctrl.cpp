@@ -7,6 +7,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+
+namespace plotwright::skin {
+
 namespace {
 
 const QColor kSentenceColor(253, 222, 175);
@@ -149,3 +154,5 @@ bool CoolSmartCtrl::AllFilled() const {
             return false;
     return true;
 }
+
+} // namespace plotwright::skin

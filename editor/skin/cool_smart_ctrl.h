@@ -8,7 +8,9 @@
 
 #include <QWidget>
 
-class CoolSmartCtrl : public QWidget, public SmartCtrl {
+namespace plotwright::skin {
+
+class CoolSmartCtrl : public QWidget, public control::SmartCtrl {
     Q_OBJECT
 public:
     // The sentence is laid out this far inside the control on every side.
@@ -17,7 +19,7 @@ public:
     explicit CoolSmartCtrl(QWidget* parent = nullptr);
 
     // Stores the command (not owned) and repaints.
-    void SetCommand(TermCommand* command) override;
+    void SetCommand(model::TermCommand* command) override;
 
     // The index of the slot whose drawn rectangle holds the screen point
     // strictly inside, or -1 (also without a command).
@@ -34,3 +36,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+} // namespace plotwright::skin

@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+using namespace plotwright::control;
+
+namespace plotwright::skin {
+
 using namespace skinbmp;
 
 namespace {
@@ -364,3 +368,5 @@ void CoolTreeCtrl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     view_.SetPageRows(RowsFit());
 }
+
+} // namespace plotwright::skin

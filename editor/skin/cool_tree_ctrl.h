@@ -6,12 +6,14 @@
 // and its row is highlighted once the owner reads the selection.
 
 #include "editor/control/control.h"
-#include "editor/skin/skinned_scroll_bar.h"
 #include "editor/control/tree_view.h"
+#include "editor/skin/skinned_scroll_bar.h"
 
 #include <QWidget>
 
-class CoolTreeCtrl : public QWidget, public TreeCtrl {
+namespace plotwright::skin {
+
+class CoolTreeCtrl : public QWidget, public control::TreeCtrl {
     Q_OBJECT
 public:
     static constexpr int kItemHeight = 16;
@@ -33,14 +35,14 @@ public:
 
     // The window's items, for the owner and for tests.
     bool WindowExists() const { return HasWindow(); }
-    TreeView& View() { return view_; }
-    const TreeView& View() const { return view_; }
+    control::TreeView& View() { return view_; }
+    const control::TreeView& View() const { return view_; }
     // Rows that fit in the client area.
     int RowsFit() const;
     // The left edge of an item's text at a depth (0 = top level).
     static int TextLeft(int depth) { return kIndent * (depth + 1) + 3; }
     // The text rectangle of a visible item, in widget coordinates.
-    QRect TextRect(const TreeItem* item) const;
+    QRect TextRect(const control::TreeItem* item) const;
     const SkinnedScrollBar& ScrollBar() const { return scrollBar_; }
 
     // How an item's text shows: the style marks at its start consumed.
@@ -76,14 +78,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int Depth(const TreeItem* item) const;
-    TreeItem* ItemAtPoint(const QPoint& point, bool extendToStrip) const;
+    int Depth(const control::TreeItem* item) const;
+    control::TreeItem* ItemAtPoint(const QPoint& point, bool extendToStrip) const;
     void ScrolledByBar();
     void FollowView();
 
-    TreeView view_;
+    control::TreeView view_;
     bool allowPaint_ = true;
     bool windowBuilt_ = false;
     SkinnedScrollBar scrollBar_;
     int controlId_ = 0;
 };
+
+} // namespace plotwright::skin

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace plotwright::skin {
+
 struct RgbColor {
     std::uint8_t r, g, b;
     bool operator==(const RgbColor&) const = default;
@@ -20,3 +22,5 @@ inline constexpr std::array<RgbColor, 8> NationColors = {{
     {224, 224, 224},
     {104, 64, 20},
 }};
+
+} // namespace plotwright::skin

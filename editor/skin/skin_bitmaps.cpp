@@ -2,6 +2,8 @@
 
 #include "editor/skin/skin_resources.h"
 
+namespace plotwright::skin {
+
 using namespace skinbmp;
 
 void EnsureBitmapSet(BitmapSet set) {
@@ -42,3 +44,5 @@ void EnsureBitmapSet(BitmapSet set) {
         break;
     }
 }
+
+} // namespace plotwright::skin

@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+namespace plotwright::skin {
+
 namespace skinbmp {
 // Dialogs: background tile, frame and caption plate.
 inline constexpr int kBackground = 188;
@@ -36,3 +38,5 @@ enum class BitmapSet { Dialog, Button, Rows, ScrollBar, Separator, Texture };
 // Loads a set the first time it is asked for. The button set counts as loaded
 // only when all thirteen of its bitmaps loaded, and is tried again otherwise.
 void EnsureBitmapSet(BitmapSet set);
+
+} // namespace plotwright::skin

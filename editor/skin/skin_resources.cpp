@@ -10,10 +10,12 @@
 #include <vector>
 
 // The resource file is compiled into a static library; its registration is
-// pulled in explicitly.
+// pulled in explicitly, from the global namespace as Qt's macro requires.
 static void InitSkinResources() {
     Q_INIT_RESOURCE(skin);
 }
+
+namespace plotwright::skin {
 
 QString ToQt(const std::string& text) {
     return QString::fromStdString(platform::Cp1251ToUtf8(text));
@@ -216,3 +218,5 @@ void FillTextureRgb(unsigned char* buffer, int width, int height, int x0, int y0
         }
     }
 }
+
+} // namespace plotwright::skin

@@ -21,6 +21,8 @@
 
 class QPainter;
 
+namespace plotwright::skin {
+
 // Windows-1251 text at the Qt boundary.
 QString ToQt(const std::string& text);
 std::string FromQt(const QString& text);
@@ -94,3 +96,5 @@ QList<QRgb> HalftonePalette();
 // non-negative so offsets may be negative. Without the texture the buffer is
 // left as it is.
 void FillTextureRgb(unsigned char* buffer, int width, int height, int x0, int y0);
+
+} // namespace plotwright::skin

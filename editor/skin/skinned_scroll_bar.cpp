@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace plotwright::skin {
+
 using namespace skinbmp;
 
 void SkinnedScrollBar::SetClientRect(const QRect& client) {
@@ -81,3 +83,5 @@ void SkinnedScrollBar::Draw(QPainter& dc) const {
         DrawBitmap(dc, thumb, strip_.left() + (strip_.width() - thumb.width()) / 2, at.top());
     }
 }
+
+} // namespace plotwright::skin

@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace plotwright::skin {
+
 class SkinnedScrollBar {
 public:
     static constexpr int kWidth = 26;
@@ -55,3 +57,5 @@ private:
     bool dragging_ = false;
     QPoint last_;
 };
+
+} // namespace plotwright::skin

@@ -1,15 +1,21 @@
 #include "editor/ui/command_dialogs.h"
 
-#include "editor/ui/dialog_layouts.h"
 #include "editor/control/control_table.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_smart_ctrl.h"
 #include "editor/skin/cool_tree_ctrl.h"
-#include "editor/editing/control_slots.h"
-#include "editor/editing/scen_editor.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/ui/ui_support.h"
 
 #include <QMouseEvent>
+
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 namespace {
 
@@ -93,3 +99,5 @@ void CComEdit::mousePressEvent(QMouseEvent* event) {
     }
     LayoutDialog::mousePressEvent(event);
 }
+
+} // namespace plotwright::ui

@@ -6,17 +6,21 @@
 
 #include "editor/ui/layout_dialog.h"
 
+namespace plotwright::skin {
 class CoolSmartCtrl;
 class CoolTreeCtrl;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 class CComNew : public LayoutDialog {
     Q_OBJECT
 public:
-    explicit CComNew(ControlTable& table, QWidget* parent = nullptr);
+    explicit CComNew(control::ControlTable& table, QWidget* parent = nullptr);
     ~CComNew() override;
 
-    CoolTreeCtrl* FunctionTree() const { return tree_; }
-    CoolSmartCtrl* Preview() const { return preview_; }
+    skin::CoolTreeCtrl* FunctionTree() const { return tree_; }
+    skin::CoolSmartCtrl* Preview() const { return preview_; }
     // OK enabled exactly when every argument place of the shown command is filled.
     void UpdateOk();
 
@@ -28,22 +32,24 @@ protected:
 private:
     void FunctionChosen();
 
-    CoolTreeCtrl* tree_;
-    CoolSmartCtrl* preview_;
+    skin::CoolTreeCtrl* tree_;
+    skin::CoolSmartCtrl* preview_;
 };
 
 class CComEdit : public LayoutDialog {
     Q_OBJECT
 public:
-    explicit CComEdit(ControlTable& table, QWidget* parent = nullptr);
+    explicit CComEdit(control::ControlTable& table, QWidget* parent = nullptr);
     ~CComEdit() override;
 
-    CoolSmartCtrl* CommandText() const { return text_; }
+    skin::CoolSmartCtrl* CommandText() const { return text_; }
 
 protected:
     void OnShown() override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    CoolSmartCtrl* text_;
+    skin::CoolSmartCtrl* text_;
 };
+
+} // namespace plotwright::ui

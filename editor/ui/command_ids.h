@@ -1,4 +1,7 @@
 #pragma once
+
+namespace plotwright::ui {
+
 // Command ids of the main window's menu (resource 102), its accelerator table
 // (resource 102) and its buttons, and the control ids of its layout.
 
@@ -39,3 +42,5 @@ inline constexpr int kIdModify = 1052;
 inline constexpr int kIdMoveDown = 1020;
 inline constexpr int kIdDelete = 1011;
 inline constexpr int kIdScenarioTree = 1096;
+
+} // namespace plotwright::ui

@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+using namespace plotwright::model;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
+
 namespace {
 
 // Pixels per four horizontal and per eight vertical dialog units.
@@ -119,3 +124,5 @@ LayoutWidgets BuildLayoutWidgets(QWidget& dialog, const DialogLayout& layout) {
     }
     return made;
 }
+
+} // namespace plotwright::ui

@@ -16,7 +16,12 @@
 #include <string>
 
 class QWidget;
+
+namespace plotwright::skin {
 class CoolButton;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 // The window class a layout control is made as.
 enum class LayoutClass {
@@ -77,3 +82,5 @@ private:
 // (CoolButton::LayoutText); the dialogs set their visible captions when
 // they are shown. No button is a default button.
 LayoutWidgets BuildLayoutWidgets(QWidget& dialog, const DialogLayout& layout);
+
+} // namespace plotwright::ui

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+namespace plotwright::ui {
+
 namespace {
 
 using C = LayoutClass;
@@ -171,3 +173,5 @@ const DialogLayout* FindDialogLayout(int id) {
             return &entry;
     return nullptr;
 }
+
+} // namespace plotwright::ui

@@ -4,6 +4,8 @@
 
 #include <span>
 
+namespace plotwright::ui {
+
 struct DialogLayout;
 
 // Every layout of the editor, one per id.
@@ -52,3 +54,5 @@ inline constexpr int kIdPropertiesSeparator = 1170;
 inline constexpr int kIdPageTextEdit = 1200; // CEditPage
 inline constexpr int kIdAllFriends = 32816;  // CFriendsEdit
 inline constexpr int kIdTotalWar = 32817;    // CFriendsEdit
+
+} // namespace plotwright::ui

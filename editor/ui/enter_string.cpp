@@ -1,13 +1,19 @@
 #include "editor/ui/enter_string.h"
 
-#include "editor/ui/dialog_layouts.h"
 #include "editor/control/control_table.h"
-#include "editor/skin/cool_edit.h"
-#include "editor/skin/skin_resources.h"
 #include "editor/editing/control_slots.h"
 #include "editor/editing/scen_editor.h"
+#include "editor/skin/cool_edit.h"
+#include "editor/skin/skin_resources.h"
+#include "editor/ui/dialog_layouts.h"
 
 #include <QKeyEvent>
+
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 CEnterString::CEnterString(ControlTable& table, QWidget* parent)
     : LayoutDialog(kLayoutEnterString, table, parent), edit_(Widgets().As<CoolEdit>(1047)) {
@@ -46,3 +52,5 @@ void CEnterString::OnOk() {
     edit_->SetText(text);
     EndDialog(kIdOk);
 }
+
+} // namespace plotwright::ui

@@ -4,7 +4,11 @@
 
 #include "editor/ui/layout_dialog.h"
 
+namespace plotwright::skin {
 class CoolEdit;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 class CEnterString : public LayoutDialog {
     Q_OBJECT
@@ -12,15 +16,17 @@ public:
     // Longest text taken from the edit.
     static constexpr size_t kMaxText = 1024;
 
-    explicit CEnterString(ControlTable& table, QWidget* parent = nullptr);
+    explicit CEnterString(control::ControlTable& table, QWidget* parent = nullptr);
     ~CEnterString() override;
 
-    CoolEdit* TextEdit() const { return edit_; }
+    skin::CoolEdit* TextEdit() const { return edit_; }
 
 protected:
     void OnOk() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CoolEdit* edit_;
+    skin::CoolEdit* edit_;
 };
+
+} // namespace plotwright::ui

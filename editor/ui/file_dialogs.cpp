@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace plotwright::ui {
+
 QStringList QtNameFilters(const std::string& filter) {
     std::vector<std::string> parts;
     std::string part;
@@ -53,3 +55,5 @@ std::optional<std::filesystem::path> RunFileDialog(QWidget* owner,
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().first().toStdString());
 }
+
+} // namespace plotwright::ui

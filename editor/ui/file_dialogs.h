@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace plotwright::ui {
+
 enum class FileDialogMode { Open, Save };
 
 struct FileDialogRequest {
@@ -35,3 +37,5 @@ QStringList QtNameFilters(const std::string& filter);
 // Runs the dialog; the chosen file, or none when it was cancelled.
 std::optional<std::filesystem::path> RunFileDialog(QWidget* owner,
                                                    const FileDialogRequest& request);
+
+} // namespace plotwright::ui

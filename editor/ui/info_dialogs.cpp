@@ -1,11 +1,18 @@
 #include "editor/ui/info_dialogs.h"
 
-#include "editor/ui/dialog_layouts.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_caption.h"
 #include "editor/skin/cool_edit.h"
-#include "editor/editing/scen_editor.h"
+#include "editor/ui/dialog_layouts.h"
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 CSaveInfo::CSaveInfo(ControlTable& table, QWidget* parent)
     : LayoutDialog(kLayoutSaveInfo, table, parent), edit_(Widgets().As<CoolEdit>(1062)) {}
@@ -34,3 +41,5 @@ void CAboutDlg::PrepareRun() {
     Widgets().As<CoolCaption>(1173)->SetWindowText(Txt("txtVerCaption"));
     Widgets().As<CoolCaption>(1172)->SetWindowText(Txt("txtCopyright"));
 }
+
+} // namespace plotwright::ui

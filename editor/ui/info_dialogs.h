@@ -6,25 +6,32 @@
 
 #include <string>
 
+namespace plotwright::model {
 struct MissionPaths;
+} // namespace plotwright::model
+
+namespace plotwright::skin {
 class CoolEdit;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 class CSaveInfo : public LayoutDialog {
     Q_OBJECT
 public:
-    explicit CSaveInfo(ControlTable& table, QWidget* parent = nullptr);
+    explicit CSaveInfo(control::ControlTable& table, QWidget* parent = nullptr);
 
     // The report: "txtSaved", the seven file paths of a save and "txtDistribute".
-    static std::string ReportText(const MissionPaths& paths);
+    static std::string ReportText(const model::MissionPaths& paths);
 
-    CoolEdit* Report() const { return edit_; }
+    skin::CoolEdit* Report() const { return edit_; }
 
 protected:
     void PrepareRun() override;
     bool KeepsAcceptedFlag() const override { return false; }
 
 private:
-    CoolEdit* edit_;
+    skin::CoolEdit* edit_;
 };
 
 class CAboutDlg : public LayoutDialog {
@@ -33,9 +40,11 @@ public:
     // The editor's version text.
     static constexpr const char* kVersion = "1.01";
 
-    explicit CAboutDlg(ControlTable& table, QWidget* parent = nullptr);
+    explicit CAboutDlg(control::ControlTable& table, QWidget* parent = nullptr);
 
 protected:
     void PrepareRun() override;
     bool KeepsAcceptedFlag() const override { return false; }
 };
+
+} // namespace plotwright::ui

@@ -1,22 +1,28 @@
 #include "editor/ui/layout_dialog.h"
 #include "editor/ui/dialog_layouts.h"
 
-#include "editor/model/string_table.h"
 #include "editor/control/control_table.h"
+#include "editor/editing/scen_editor.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
+
 LayoutDialog::LayoutDialog(int layoutId, ControlTable& table, QWidget* parent)
     : LayoutDialog(GetDialogLayout(layoutId), table, parent) {}
 
-LayoutDialog::LayoutDialog(const DialogLayout& layout, ControlTable& table,
-                               QWidget* parent)
+LayoutDialog::LayoutDialog(const DialogLayout& layout, ControlTable& table, QWidget* parent)
     : CoolDialog(layout.id, parent), table_(table) {
     text_ = layout.caption;
     widgets_ = BuildLayoutWidgets(*this, layout);
@@ -46,7 +52,7 @@ CoolButton* LayoutDialog::CancelButton() const {
 }
 
 ScenEditor* LayoutDialog::Editor() const {
-    return table_.Controller();
+    return dynamic_cast<ScenEditor*>(table_.Controller());
 }
 
 void LayoutDialog::MarkAccepted() {
@@ -122,3 +128,5 @@ void LayoutDialog::keyPressEvent(QKeyEvent* event) {
         CoolDialog::keyPressEvent(event);
     }
 }
+
+} // namespace plotwright::ui

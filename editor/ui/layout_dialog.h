@@ -14,25 +14,35 @@
 
 #include <string>
 
+namespace plotwright::control {
 class ControlTable;
-class CoolButton;
-class ScenEditor;
+} // namespace plotwright::control
 
-class LayoutDialog : public CoolDialog {
+namespace plotwright::editing {
+class ScenEditor;
+} // namespace plotwright::editing
+
+namespace plotwright::skin {
+class CoolButton;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
+
+class LayoutDialog : public skin::CoolDialog {
     Q_OBJECT
 public:
-    LayoutDialog(int layoutId, ControlTable& table, QWidget* parent = nullptr);
+    LayoutDialog(int layoutId, control::ControlTable& table, QWidget* parent = nullptr);
     // A dialog whose template is not in the program's table of templates.
-    LayoutDialog(const DialogLayout& layout, ControlTable& table,
-                   QWidget* parent = nullptr);
+    LayoutDialog(const DialogLayout& layout, control::ControlTable& table,
+                 QWidget* parent = nullptr);
 
     // Clears the accepted flag, prepares the contents (PrepareRun; an error it
     // throws leaves the dialog unshown), places the dialog and runs it.
     int RunModal(const std::string& caption) override;
 
     const LayoutWidgets& Widgets() const { return widgets_; }
-    CoolButton* OkButton() const;
-    CoolButton* CancelButton() const;
+    skin::CoolButton* OkButton() const;
+    skin::CoolButton* CancelButton() const;
 
     // What the OK and Cancel buttons do (also Enter and Escape).
     void accept() override;
@@ -53,8 +63,8 @@ protected:
     virtual QPoint PlacementOffset() const { return {}; }
 
     // The editor controller of the control table (nullptr before it exists).
-    ScenEditor* Editor() const;
-    ControlTable& Table() const { return table_; }
+    editing::ScenEditor* Editor() const;
+    control::ControlTable& Table() const { return table_; }
     // OK's bookkeeping: the editor's dialog accepted and its scenario modified.
     void MarkAccepted();
     void ClearAccepted();
@@ -73,6 +83,8 @@ private:
     void PlaceForRun();
     void ReplaceControlWidget(int controlId, QWidget* widget);
 
-    ControlTable& table_;
+    control::ControlTable& table_;
     LayoutWidgets widgets_;
 };
+
+} // namespace plotwright::ui

@@ -1,15 +1,22 @@
 #include "editor/ui/mission_select.h"
 
-#include "editor/ui/dialog_layouts.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/model/check.h"
 #include "editor/skin/cool_list_box.h"
-#include "editor/editing/scen_editor.h"
+#include "editor/ui/dialog_layouts.h"
 #include "platform/host_path.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 namespace {
 
@@ -42,8 +49,7 @@ bool IsAddFile(const std::filesystem::path& path) {
 } // namespace
 
 CMissionSelect::CMissionSelect(ControlTable& table, QWidget* parent)
-    : LayoutDialog(kLayoutMissionSelect, table, parent),
-      list_(Widgets().As<CoolListBox>(1052)) {
+    : LayoutDialog(kLayoutMissionSelect, table, parent), list_(Widgets().As<CoolListBox>(1052)) {
     connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
 }
 
@@ -92,3 +98,5 @@ void CMissionSelect::OnOk() {
     // Without a mission there is nothing to open or delete.
     EndDialog(chosen_.empty() ? kIdCancel : kIdOk);
 }
+
+} // namespace plotwright::ui

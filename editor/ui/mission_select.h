@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace plotwright::skin {
 class CoolListBox;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 class CMissionSelect : public LayoutDialog {
     Q_OBJECT
@@ -21,12 +25,12 @@ public:
 
     // `gameDirectory` is the game path of the game directory; empty: the
     // editor's game directory at run time.
-    explicit CMissionSelect(ControlTable& table, QWidget* parent = nullptr);
+    explicit CMissionSelect(control::ControlTable& table, QWidget* parent = nullptr);
 
     // Re-reads the missions of the game directory into the list.
     void ReadMissions(const std::string& gameDirectory);
 
-    CoolListBox* List() const { return list_; }
+    skin::CoolListBox* List() const { return list_; }
     // Titles and map paths of the listed missions, index by index.
     const std::vector<std::string>& Titles() const { return titles_; }
     const std::vector<std::string>& MapPaths() const { return mapPaths_; }
@@ -40,8 +44,10 @@ protected:
     bool KeepsAcceptedFlag() const override { return false; }
 
 private:
-    CoolListBox* list_;
+    skin::CoolListBox* list_;
     std::vector<std::string> titles_;
     std::vector<std::string> mapPaths_;
     std::string chosen_;
 };
+
+} // namespace plotwright::ui

@@ -7,6 +7,8 @@
 #include <exception>
 #include <new>
 
+namespace plotwright::ui {
+
 CPlotwrightApp::CPlotwrightApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Plotwright"));
     setWindowIcon(PlotwrightIcon());
@@ -47,3 +49,5 @@ bool DisplayAvailable() {
     }
     return false;
 }
+
+} // namespace plotwright::ui

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+namespace plotwright::ui {
+
 class CPlotwrightApp : public QApplication {
     Q_OBJECT
 public:
@@ -21,3 +23,5 @@ public:
 // True when a Qt platform can show windows here: QT_QPA_PLATFORM is set, or
 // DISPLAY or WAYLAND_DISPLAY names a display.
 bool DisplayAvailable();
+
+} // namespace plotwright::ui

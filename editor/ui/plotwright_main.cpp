@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+using namespace plotwright::ui;
+
 int main(int argc, char** argv) {
     if (!DisplayAvailable()) {
         std::fputs("plotwright: no display to show the editor on (DISPLAY and WAYLAND_DISPLAY "

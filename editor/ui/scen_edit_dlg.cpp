@@ -1,6 +1,8 @@
 #include "editor/ui/scen_edit_dlg.h"
 
-#include "editor/ui/dialog_layouts.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/game_launcher.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/files/map_scenario.h"
 #include "editor/files/mission_export.h"
 #include "editor/files/scenario_dump.h"
@@ -14,7 +16,7 @@
 #include "editor/skin/skin_resources.h"
 #include "editor/ui/command_dialogs.h"
 #include "editor/ui/command_ids.h"
-#include "editor/editing/control_slots.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/ui/dialogs/direction_dialog.h"
 #include "editor/ui/dialogs/edit_page.h"
 #include "editor/ui/dialogs/formation_dialog.h"
@@ -25,10 +27,8 @@
 #include "editor/ui/dialogs/tree_choosers.h"
 #include "editor/ui/enter_string.h"
 #include "editor/ui/file_dialogs.h"
-#include "editor/editing/game_launcher.h"
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
-#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 #include "platform/host_path.h"
 
@@ -43,6 +43,14 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 namespace {
 
@@ -536,7 +544,7 @@ void CScenEditDlg::OpenMission() {
     editor_->ResetObjects();
     bool opened = false;
     try {
-        opened = ::OpenMission(*editor_, mapPath, false, missionState_);
+        opened = files::OpenMission(*editor_, mapPath, false, missionState_);
     } catch (...) {
         ForgetAfterFailedOpen();
         throw;
@@ -845,3 +853,5 @@ void CScenEditDlg::paintEvent(QPaintEvent*) {
     TileBitmap(dc, SkinBitmap(skinbmp::kBackground), client);
     DrawFrame(dc, PanelRect(), Txt("txtMissionScript"), false);
 }
+
+} // namespace plotwright::ui

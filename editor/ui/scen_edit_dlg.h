@@ -9,8 +9,8 @@
 // then ends with the error box). Once the window runs, an error raised by a
 // command is shown in the error box and the editor goes on.
 
-#include "editor/files/script_reader.h"
 #include "editor/control/control_table.h"
+#include "editor/files/script_reader.h"
 #include "editor/skin/cool_dialog.h"
 #include "editor/ui/dialog_layout.h"
 
@@ -25,9 +25,18 @@
 class QAction;
 class QKeyEvent;
 class QMenuBar;
+
+namespace plotwright::editing {
+class ScenEditor;
+} // namespace plotwright::editing
+
+namespace plotwright::skin {
 class CoolButton;
 class CoolTreeCtrl;
-class ScenEditor;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
+
 class CComEdit;
 class CComNew;
 class CGroupSelect;
@@ -52,13 +61,14 @@ struct Accelerator {
     int command;
 };
 
-class CScenEditDlg : public CoolDialog {
+class CScenEditDlg : public skin::CoolDialog {
     Q_OBJECT
 public:
     // The window caption once a scenario has been made, opened or changed.
     static constexpr const char* kScenarioCaption = "Scenario Editor";
 
-    explicit CScenEditDlg(ControlTable& table = Controls(), QWidget* parent = nullptr);
+    explicit CScenEditDlg(control::ControlTable& table = control::Controls(),
+                          QWidget* parent = nullptr);
     ~CScenEditDlg() override;
 
     // Start-up: the skin's shared drawing objects, the icon and accelerators,
@@ -86,9 +96,9 @@ public:
     bool RefreshPending() const { return refreshPending_; }
 
     // --- parts, for the application and the tests
-    ScenEditor* Editor() const { return editor_.get(); }
-    CoolTreeCtrl* Tree() const { return tree_; }
-    CoolButton* Button(int id) const;
+    editing::ScenEditor* Editor() const { return editor_.get(); }
+    skin::CoolTreeCtrl* Tree() const { return tree_; }
+    skin::CoolButton* Button(int id) const;
     QAction* MenuAction(int command) const;
     QMenuBar* Menu() const { return menuBar_; }
     CComNew* ComNew() const { return comNew_.get(); }
@@ -169,11 +179,11 @@ private:
     void PlayMission();
     void GoToMapEditor();
 
-    ControlTable& table_;
+    control::ControlTable& table_;
     QMenuBar* menuBar_ = nullptr;
     LayoutWidgets widgets_;
-    std::map<int, CoolButton*> buttons_;
-    CoolTreeCtrl* tree_ = nullptr;
+    std::map<int, skin::CoolButton*> buttons_;
+    skin::CoolTreeCtrl* tree_ = nullptr;
     // The editing dialogs, made in this order with the window.
     std::unique_ptr<CComEdit> comEdit_;
     std::unique_ptr<CComNew> comNew_;
@@ -192,10 +202,10 @@ private:
     std::unique_ptr<CDirection> direction_;
     std::unique_ptr<CAboutDlg> about_;
     QIcon icon_;
-    std::unique_ptr<ScenEditor> editor_;
+    std::unique_ptr<editing::ScenEditor> editor_;
     std::map<int, QAction*> actions_;
     // The pages of the mission last opened.
-    MissionState missionState_;
+    files::MissionState missionState_;
 
     bool initialised_ = false;
     bool firstShown_ = false;
@@ -210,3 +220,5 @@ private:
 
 // The editor's icon (resource 128).
 QIcon PlotwrightIcon();
+
+} // namespace plotwright::ui

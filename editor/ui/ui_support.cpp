@@ -10,6 +10,10 @@
 #include <exception>
 #include <new>
 
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
+
 namespace {
 
 int& ModalCount() {
@@ -157,3 +161,5 @@ platform::BoxResult AskPlotwright(const std::string& text, platform::BoxButtons 
 void InstallQtMessageBoxes() {
     platform::SetMessageBoxPresenter(ShowQtBox);
 }
+
+} // namespace plotwright::ui

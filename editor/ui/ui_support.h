@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace plotwright::ui {
+
 // Counts a modal window (dialog, message box, file dialog) for as long as it
 // lives on the stack.
 class ModalScope {
@@ -49,3 +51,5 @@ platform::BoxResult AskPlotwright(const std::string& text, platform::BoxButtons 
 
 // Installs the presenter that shows real message boxes with Qt.
 void InstallQtMessageBoxes();
+
+} // namespace plotwright::ui

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+using namespace plotwright::model;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,14 +1,17 @@
 // The Qt-free control interface: packed selections, the control table, the
 // neutral results of each kind, and the list's item rules through a fake list.
 
-#include "editor/model/check.h"
 #include "editor/control/control.h"
 #include "editor/control/control_table.h"
+#include "editor/model/check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
 
 namespace {
 

@@ -8,6 +8,9 @@
 
 #include <string>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+
 namespace {
 
 SelectionPath Path(std::initializer_list<int> levels) {

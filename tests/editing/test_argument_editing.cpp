@@ -5,15 +5,19 @@
 
 #include "dialog_test_support.h"
 
-#include "editor/model/check.h"
-#include "editor/model/editor_trees.h"
 #include "editor/control/control.h"
 #include "editor/editing/control_slots.h"
+#include "editor/model/check.h"
+#include "editor/model/editor_trees.h"
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
 
 using namespace dialogtest;
 

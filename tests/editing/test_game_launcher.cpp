@@ -4,13 +4,13 @@
 // runs. The game logs what it receives (KORUN_SIM_LOG), which is what the tests
 // compare.
 
+#include "editor/control/control_table.h"
+#include "editor/editing/game_launcher.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/files/map_scenario.h"
 #include "editor/files/mission_export.h"
 #include "editor/model/check.h"
 #include "editor/model/string_table.h"
-#include "editor/control/control_table.h"
-#include "editor/editing/game_launcher.h"
-#include "editor/editing/scen_editor.h"
 #include "gamehost/game_window.h"
 #include "platform/host_path.h"
 #include "platform/message_box.h"
@@ -31,6 +31,11 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
+using namespace plotwright::control;
+using namespace plotwright::editing;
 
 namespace fs = std::filesystem;
 

@@ -6,17 +6,17 @@
 // clear the accepted flag when they start and set it (with the modified flag)
 // when the script presses OK.
 
+#include "editor/control/control.h"
+#include "editor/control/control_table.h"
+#include "editor/control/tree_view.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/files/map_scenario.h"
 #include "editor/model/check.h"
 #include "editor/model/command_block.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
-#include "editor/control/control.h"
-#include "editor/control/control_table.h"
-#include "editor/control/tree_view.h"
-#include "editor/editing/control_slots.h"
-#include "editor/editing/scen_editor.h"
 #include "platform/host_path.h"
 
 #include <cctype>
@@ -29,6 +29,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
+using namespace plotwright::control;
+using namespace plotwright::editing;
 
 namespace fs = std::filesystem;
 

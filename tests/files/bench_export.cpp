@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
 using namespace missiontest;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace plotwright::files;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::optional<BmpImage> bmp =
         DecodeBmp(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+using namespace plotwright::files;
+
 namespace {
 
 // A plain background keeps the runs fast on the large canvases damaged headers ask for.

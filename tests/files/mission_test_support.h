@@ -5,11 +5,11 @@
 
 #include "editor/files/map_file.h"
 #include "editor/files/map_scenario.h"
-#include "tools/mapgen/map_writer.h"
 #include "editor/model/check.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 #include "platform/host_path.h"
+#include "tools/mapgen/map_writer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +21,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
 
 namespace missiontest {
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace plotwright::files;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using namespace plotwright::files;
+
 namespace fs = std::filesystem;
 using namespace gptest;
 

@@ -1,14 +1,16 @@
 // The map description reader of the mapgen tool, and the committed sample maps
 // of gamedata/Maps against the descriptions they are made from.
 
-#include "tools/mapgen/map_description.h"
 #include "editor/files/map_file.h"
+#include "tools/mapgen/map_description.h"
 #include "tools/mapgen/map_writer.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+
+using namespace plotwright::files;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;

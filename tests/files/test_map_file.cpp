@@ -2,8 +2,8 @@
 // made by our writer (and, for damaged maps, byte by byte).
 
 #include "editor/files/map_file.h"
-#include "tools/mapgen/map_writer.h"
 #include "editor/model/check.h"
+#include "tools/mapgen/map_writer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <unistd.h>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;

@@ -3,12 +3,12 @@
 
 #include "editor/files/map_file.h"
 #include "editor/files/map_scenario.h"
-#include "tools/mapgen/map_writer.h"
 #include "editor/model/check.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 #include "platform/host_path.h"
 #include "platform/message_box.h"
+#include "tools/mapgen/map_writer.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +18,9 @@
 #include <iterator>
 #include <memory>
 #include <unistd.h>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;

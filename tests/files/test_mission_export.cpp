@@ -15,6 +15,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
 using namespace missiontest;
 
 namespace {

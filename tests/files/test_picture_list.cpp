@@ -16,6 +16,9 @@
 #include <set>
 #include <unistd.h>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
 namespace fs = std::filesystem;
 using namespace gptest;
 

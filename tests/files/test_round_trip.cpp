@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
 using namespace missiontest;
 
 namespace {

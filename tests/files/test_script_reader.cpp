@@ -3,17 +3,20 @@
 // from memory, and whole missions (map, add file, scrambled script, pages,
 // description) opened from disk.
 
-#include "tools/mapgen/map_writer.h"
 #include "editor/files/script_parser.h"
 #include "editor/files/script_reader.h"
 #include "editor/model/command_block.h"
 #include "editor/model/scramble.h"
 #include "tests/model/model_test_support.h"
+#include "tools/mapgen/map_writer.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
 
 namespace {
 

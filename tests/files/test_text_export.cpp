@@ -13,6 +13,9 @@
 #include <iterator>
 #include <unistd.h>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
 namespace fs = std::filesystem;
 
 namespace {

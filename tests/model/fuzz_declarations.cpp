@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace plotwright::model;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t split = input.find('\0');

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+using namespace plotwright::model;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     StringTable::LoadFromMemory(input);

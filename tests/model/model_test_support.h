@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace plotwright::model;
+
 namespace testsupport {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace plotwright::model;
+
 namespace {
 
 std::string ErrorOf(const std::function<void()>& action) {

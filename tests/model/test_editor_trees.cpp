@@ -13,6 +13,8 @@
 #include <random>
 #include <unistd.h>
 
+using namespace plotwright::model;
+
 namespace fs = std::filesystem;
 
 namespace {

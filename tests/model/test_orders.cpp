@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace plotwright::model;
+
 namespace {
 
 OrderList Load(const std::string& text) {

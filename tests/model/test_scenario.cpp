@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace plotwright::model;
+
 namespace {
 
 using testsupport::ScenarioTest;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace plotwright::model;
+
 namespace {
 
 std::string ErrorOf(const std::function<void()>& action) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace plotwright::model;
+
 namespace {
 
 using testsupport::GameFolderTest;

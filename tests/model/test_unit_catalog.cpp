@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace plotwright::model;
+
 namespace {
 
 struct Catalogs {

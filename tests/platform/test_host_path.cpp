@@ -43,7 +43,8 @@ TEST_F(HostPathTest, CaseInsensitiveFallbackPerComponent) {
 
 TEST_F(HostPathTest, DriveLetterMapsToItsVariable) {
     setenv("VANTORRA_DRIVE_C", (root / "drive_c").c_str(), 1);
-    EXPECT_EQ(HostPath("c:\\GpArch\\1\\agew_1.pal"), root / "drive_c" / "GpArch" / "1" / "AGEW_1.PAL");
+    EXPECT_EQ(HostPath("c:\\GpArch\\1\\agew_1.pal"),
+              root / "drive_c" / "GpArch" / "1" / "AGEW_1.PAL");
     EXPECT_EQ(DriveRoot('c'), root / "drive_c");
 }
 

@@ -13,8 +13,8 @@ TEST(MessageBox, PrintsCaptionAndTextAndAnswersWithTheDefaultWhenSuppressed) {
         return BoxResult::No;
     });
     testing::internal::CaptureStderr();
-    BoxResult answer = ShowMessageBox({"Plotwright", "Save \xEC?", BoxButtons::YesNoCancel,
-                                       BoxIcon::Question, BoxResult::Yes});
+    BoxResult answer = ShowMessageBox(
+        {"Plotwright", "Save \xEC?", BoxButtons::YesNoCancel, BoxIcon::Question, BoxResult::Yes});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Plotwright: Save \u043C?\n");
     EXPECT_EQ(answer, BoxResult::Yes);
     EXPECT_FALSE(presented);

@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <string>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::skin;
+
 namespace {
 
 QApplication& App() {

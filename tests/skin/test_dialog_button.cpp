@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace plotwright::skin;
+
 using namespace skinbmp;
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace plotwright::skin;
+
 TEST(CoolEdit, ShowsTheStoredTextAtTheShowAndReadsTheWindowBack) {
     TestApp();
     QWidget window;

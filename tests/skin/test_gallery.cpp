@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace plotwright::skin;
+
 TEST(Gallery, RendersEveryControlToPng) {
     TestApp();
     GalleryDialog gallery;
@@ -58,7 +60,7 @@ TEST(Gallery, SavesEnlargedDetails) {
     const QImage image = gallery.grab().toImage();
     const auto dir = TestOutputDir("skin-gallery");
     const std::pair<const char*, QRect> crops[] = {
-        {"zoom_corner", QRect(0, 0, 160, 120)},     {"zoom_plate", QRect(330, 0, 240, 70)},
+        {"zoom_corner", QRect(0, 0, 160, 120)},      {"zoom_plate", QRect(330, 0, 240, 70)},
         {"zoom_buttons", QRect(550, 570, 340, 150)}, {"zoom_tree", QRect(72, 120, 320, 200)},
         {"zoom_list", QRect(500, 120, 320, 150)},
     };

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::skin;
+
 namespace {
 
 std::vector<std::string> Strings(int count, const std::string& prefix = "item ") {

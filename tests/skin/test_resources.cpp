@@ -14,6 +14,8 @@
 
 #include <vector>
 
+using namespace plotwright::skin;
+
 namespace {
 
 struct BitmapSize {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace plotwright::model;
+using namespace plotwright::skin;
+
 namespace {
 
 int CountPixels(const QImage& image, const QRect& area, QColor color) {

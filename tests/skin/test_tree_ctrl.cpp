@@ -14,6 +14,10 @@
 
 #include <string>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::skin;
+
 namespace {
 
 SelectionPath Path(std::initializer_list<int> levels) {

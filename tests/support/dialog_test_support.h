@@ -4,10 +4,10 @@
 // string table and a ScenEditor on it, and small writers of briefing pictures
 // and palettes.
 
-#include "editor/files/map_scenario.h"
-#include "editor/model/string_table.h"
 #include "editor/control/control_table.h"
 #include "editor/editing/scen_editor.h"
+#include "editor/files/map_scenario.h"
+#include "editor/model/string_table.h"
 #include "platform/host_path.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
+using namespace plotwright::control;
+using namespace plotwright::editing;
 
 namespace dialogtest {
 

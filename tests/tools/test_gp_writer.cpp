@@ -12,6 +12,8 @@
 #include <set>
 #include <stdexcept>
 
+using namespace plotwright::files;
+
 namespace fs = std::filesystem;
 using namespace gpgen;
 

@@ -25,6 +25,9 @@
 #include <sys/wait.h>
 #include <vector>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
 extern char** environ;
 
 namespace {

@@ -6,13 +6,19 @@
 #include "dialog_test_support.h"
 #include "qt_dialog_support.h"
 
+#include "editor/editing/control_slots.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/cool_list_box.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialogs/num_input.h"
 #include "editor/ui/dialogs/object_select.h"
 #include "editor/ui/enter_string.h"
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+using namespace plotwright::ui;
 
 using namespace dialogtest;
 

@@ -26,6 +26,11 @@
 
 #include <QProcess>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::skin;
+using namespace plotwright::ui;
+
 using namespace wintest;
 
 namespace {
@@ -170,7 +175,9 @@ TEST_F(MissionThroughDialogs, EveryKindOfArgumentReachesTheSavedMission) {
     CommandBlock& trigger = static_cast<CommandBlock&>(*Editor().Triggers().Get(0));
     ASSERT_EQ(trigger.conditions.Count(), 1);
     ASSERT_EQ(trigger.actions.Count(), 4);
-    const auto term = [](::Command* command) { return dynamic_cast<TermCommand*>(command); };
+    const auto term = [](plotwright::model::Command* command) {
+        return dynamic_cast<TermCommand*>(command);
+    };
     TermCommand& size = *term(trigger.conditions.conditions.Get(0));
     EXPECT_EQ(size.value[1], 2);
     EXPECT_EQ(size.value[2], 5);

@@ -14,6 +14,12 @@
 
 #include <QImage>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::ui;
+
 using namespace dialogtest;
 
 namespace {

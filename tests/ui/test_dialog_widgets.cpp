@@ -6,11 +6,11 @@
 #include "editor/ui/dialog_layouts.h"
 #include "qt_dialog_support.h"
 
+#include "editor/editing/control_slots.h"
 #include "editor/model/editor_trees.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/cool_tree_ctrl.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialogs/alliance_table.h"
 #include "editor/ui/dialogs/direction_dialog.h"
 #include "editor/ui/dialogs/formation_dialog.h"
@@ -22,6 +22,12 @@
 
 #include <cmath>
 #include <memory>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+using namespace plotwright::ui;
 
 using namespace dialogtest;
 

@@ -21,6 +21,9 @@
 #include <csignal>
 #include <thread>
 
+using namespace plotwright::model;
+using namespace plotwright::ui;
+
 using namespace wintest;
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "test_main_window_support.h"
 
-#include "tools/mapgen/map_writer.h"
 #include "editor/files/scenario_dump.h"
 #include "editor/files/text_export.h"
 #include "editor/model/scramble.h"
@@ -20,12 +19,19 @@
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
 #include "editor/ui/ui_support.h"
+#include "tools/mapgen/map_writer.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QProcess>
 
 #include <algorithm>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::ui;
 
 using namespace wintest;
 

@@ -25,6 +25,10 @@
 #include <array>
 #include <set>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::ui;
+
 using namespace wintest;
 
 namespace {

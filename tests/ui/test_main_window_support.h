@@ -5,10 +5,10 @@
 // (dialogs, file dialogs, message boxes) the window opens, one by one, as
 // they are shown.
 
+#include "editor/editing/scen_editor.h"
 #include "editor/model/command_block.h"
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/ui/scen_edit_dlg.h"
-#include "editor/editing/scen_editor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,6 +31,12 @@
 #include <typeinfo>
 #include <unistd.h>
 #include <vector>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+using namespace plotwright::ui;
 
 namespace wintest {
 

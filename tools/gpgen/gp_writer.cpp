@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+using namespace plotwright::files;
+
 namespace gpgen {
 namespace {
 

@@ -68,6 +68,6 @@ std::string EncodeRunLine(const RunLine& line);
 std::string EncodeGp(const Picture& picture);
 
 // A palette file: 256 colours as red, green, blue.
-std::string EncodePalette(const GpPalette& palette);
+std::string EncodePalette(const plotwright::files::GpPalette& palette);
 
 } // namespace gpgen

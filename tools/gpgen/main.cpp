@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 
+using namespace plotwright::files;
+
 namespace fs = std::filesystem;
 
 namespace {

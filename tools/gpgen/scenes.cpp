@@ -6,6 +6,8 @@
 #include <deque>
 #include <tuple>
 
+using namespace plotwright::files;
+
 namespace gpgen {
 namespace {
 

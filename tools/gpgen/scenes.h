@@ -20,7 +20,7 @@ struct NamedPicture {
 };
 
 // The palette of the briefing pictures (palette file number 1).
-GpPalette SamplePalette();
+plotwright::files::GpPalette SamplePalette();
 
 // The briefing pictures, each with several frames.
 std::vector<NamedPicture> SamplePictures();
@@ -29,7 +29,7 @@ struct IndexedImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> indices; // rows top-down
-    ColorTable palette;
+    plotwright::files::ColorTable palette;
 };
 
 // The default mission picture: 400 x 224, 8 bits, a general 256-colour
@@ -37,6 +37,6 @@ struct IndexedImage {
 IndexedImage DefaultPicture();
 
 // A 24-bit user picture (a sunset over islands), 480 x 270.
-RgbImage UserPicture();
+plotwright::files::RgbImage UserPicture();
 
 } // namespace gpgen

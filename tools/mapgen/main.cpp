@@ -3,8 +3,8 @@
 //   mapgen DESCRIPTION MAP            writes MAP
 //   mapgen --verify DESCRIPTION MAP   checks that MAP holds exactly those bytes
 
-#include "tools/mapgen/map_description.h"
 #include "editor/model/check.h"
+#include "tools/mapgen/map_description.h"
 
 #include <cstdio>
 #include <fstream>
@@ -12,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+
+using namespace plotwright::model;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+using namespace plotwright::files;
+
 namespace {
 
 struct Token {

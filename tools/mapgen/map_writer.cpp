@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
 void MapByteWriter::U32(std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
         bytes_.push_back(static_cast<unsigned char>(value >> shift));

@@ -22,6 +22,9 @@
 #include <system_error>
 #include <utility>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
 namespace missiongen {
 
 namespace {

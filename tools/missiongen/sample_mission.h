@@ -20,7 +20,7 @@ inline constexpr const char* kSampleMap = "Maps\\Thornvale.m3d";
 // freshly reset with the map kSampleMap read (its zones and groups are looked
 // up by name). Throws EditorError when the game data lacks something the
 // mission uses (a caption, a zone, a unit type ...).
-void BuildSampleMission(Scenario& scenario);
+void BuildSampleMission(plotwright::model::Scenario& scenario);
 
 // Every problem of the scenario's commands, as one sentence each naming the
 // trigger and the command; empty when every command is bound to a function of
@@ -28,7 +28,7 @@ void BuildSampleMission(Scenario& scenario);
 // question only inside an IF block) and every argument holds a valid value.
 // Page pictures are looked up in Missions/Pictures of gameDirectory (a host
 // folder).
-std::vector<std::string> CheckMission(const Scenario& scenario,
+std::vector<std::string> CheckMission(const plotwright::model::Scenario& scenario,
                                       const std::filesystem::path& gameDirectory);
 
 // The whole run of the generator on a game directory (a host folder): loads

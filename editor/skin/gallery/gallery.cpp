@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+using namespace plotwright::model;
+using namespace plotwright::control;
+
+namespace plotwright::skin {
+
 namespace {
 
 // Panels framed inside the gallery, as the editor frames its main tree.
@@ -139,3 +144,5 @@ void GalleryDialog::paintEvent(QPaintEvent* event) {
     DrawFrame(dc, kListPanel, "Unit groups", false);
     DrawFrame(dc, kPreviewPanel, "New action", false);
 }
+
+} // namespace plotwright::skin

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace plotwright::skin {
+
 class CoolButton;
 class CoolCaption;
 class CoolEdit;
@@ -41,6 +43,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Template moveTemplate_;
-    TermCommand moveCommand_;
+    model::Template moveTemplate_;
+    model::TermCommand moveCommand_;
 };
+
+} // namespace plotwright::skin

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+using namespace plotwright::skin;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     CreateSharedGdi();

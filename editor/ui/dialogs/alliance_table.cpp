@@ -1,5 +1,7 @@
 #include "editor/ui/dialogs/alliance_table.h"
 
+namespace plotwright::ui {
+
 AllianceTable AllianceTable::FromWords(std::int32_t first, std::int32_t second) {
     AllianceTable table;
     if (first == 0)
@@ -77,3 +79,5 @@ void AllianceTable::Drop(int nation, int row) {
         bytes_[static_cast<size_t>(member)] |= bit;
     }
 }
+
+} // namespace plotwright::ui

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace plotwright::ui {
+
 class AllianceTable {
 public:
     static constexpr int kNations = 8;
@@ -48,3 +50,5 @@ private:
 
     std::array<std::uint8_t, kNations> bytes_{};
 };
+
+} // namespace plotwright::ui

@@ -1,17 +1,23 @@
 #include "editor/ui/dialogs/direction_dialog.h"
 
 #include "editor/control/control_table.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialog_layouts.h"
-#include "editor/editing/scen_editor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <array>
 #include <cmath>
+
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 namespace {
 
@@ -133,3 +139,5 @@ void CDirection::OnOk() {
         editor->SetExchangeValue(AngleToDirection(control_->Angle()));
     EditingDialog::OnOk();
 }
+
+} // namespace plotwright::ui

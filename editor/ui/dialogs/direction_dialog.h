@@ -11,6 +11,8 @@
 #include <QPolygonF>
 #include <QWidget>
 
+namespace plotwright::ui {
+
 // The angle of the arrow for a direction value.
 float DirectionToAngle(int value);
 // The angle a drag sets: the arrow points from the centre to the mouse.
@@ -43,7 +45,7 @@ private:
 class CDirection : public EditingDialog {
     Q_OBJECT
 public:
-    explicit CDirection(ControlTable& table, QWidget* parent = nullptr);
+    explicit CDirection(control::ControlTable& table, QWidget* parent = nullptr);
     ~CDirection() override;
 
     CDirCtrl* Control() const { return control_; }
@@ -62,3 +64,5 @@ private:
     CDirCtrl* control_;
     bool dragging_ = false;
 };
+
+} // namespace plotwright::ui

@@ -1,17 +1,24 @@
 #include "editor/ui/dialogs/edit_page.h"
 
-#include "editor/model/string_table.h"
 #include "editor/control/control_table.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialog_layouts.h"
-#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
 #include <QPainter>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 void PagePreview::SetImage(QImage image) {
     image_ = std::move(image);
@@ -100,3 +107,5 @@ void CEditPage::OnOk() {
     text_->ReadFromWindow();
     EditingDialog::OnOk();
 }
+
+} // namespace plotwright::ui

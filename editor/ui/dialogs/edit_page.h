@@ -14,8 +14,12 @@
 
 #include <string>
 
+namespace plotwright::skin {
 class CoolEdit;
 class CoolTreeCtrl;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 // The preview area of the page dialog.
 class PagePreview : public QWidget {
@@ -35,7 +39,7 @@ private:
 class CEditPage : public EditingDialog {
     Q_OBJECT
 public:
-    explicit CEditPage(ControlTable& table, QWidget* parent = nullptr);
+    explicit CEditPage(control::ControlTable& table, QWidget* parent = nullptr);
     ~CEditPage() override;
 
     // Reads the briefing pictures of the game directory (a game path) and
@@ -44,8 +48,8 @@ public:
     void ReadPictures(const std::string& gameDirectory);
 
     const PagePictures& Pictures() const { return pictures_; }
-    CoolTreeCtrl* Tree() const { return tree_; }
-    CoolEdit* TextEdit() const { return text_; }
+    skin::CoolTreeCtrl* Tree() const { return tree_; }
+    skin::CoolEdit* TextEdit() const { return text_; }
     PagePreview* Preview() const { return preview_; }
     int PictureIndex() const { return picture_; }
     int FrameIndex() const { return frame_; }
@@ -59,9 +63,11 @@ private:
     void DrawPreview();
 
     PagePictures pictures_;
-    CoolTreeCtrl* tree_;
-    CoolEdit* text_;
+    skin::CoolTreeCtrl* tree_;
+    skin::CoolEdit* text_;
     PagePreview* preview_;
     int picture_ = -1;
     int frame_ = -1;
 };
+
+} // namespace plotwright::ui

@@ -8,12 +8,16 @@
 
 #include "editor/ui/layout_dialog.h"
 
+namespace plotwright::ui {
+
 class EditingDialog : public LayoutDialog {
     Q_OBJECT
 public:
-    EditingDialog(int layoutId, ControlTable& table, QWidget* parent = nullptr);
+    EditingDialog(int layoutId, control::ControlTable& table, QWidget* parent = nullptr);
 
 protected:
     // Ends the run as Cancel would: not accepted.
     void EndNotAccepted() { LayoutDialog::OnCancel(); }
 };
+
+} // namespace plotwright::ui

@@ -1,15 +1,22 @@
 #include "editor/ui/dialogs/formation_dialog.h"
 
-#include "editor/model/orders.h"
 #include "editor/control/control_table.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
+#include "editor/model/orders.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialog_layouts.h"
-#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 
 #include <QPainter>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 FormationPreview::FormationPreview(QWidget* parent) : QWidget(parent) {}
 
@@ -101,3 +108,5 @@ void CFormation::OnOk() {
     }
     EditingDialog::OnOk();
 }
+
+} // namespace plotwright::ui

@@ -9,8 +9,15 @@
 
 #include <vector>
 
-class CoolListBox;
+namespace plotwright::model {
 struct FormationRecord;
+} // namespace plotwright::model
+
+namespace plotwright::skin {
+class CoolListBox;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 // The grid of a formation: the area less 10 pixels on every side, square cells
 // of width / 45 pixels, the grid centred; a unit cell (1) is a yellow cross, a
@@ -24,7 +31,7 @@ public:
     explicit FormationPreview(QWidget* parent = nullptr);
 
     // Copies the record (nullptr: nothing shown) and repaints.
-    void SetFormation(const FormationRecord* record);
+    void SetFormation(const model::FormationRecord* record);
     bool HasFormation() const { return rows_ > 0 && columns_ > 0; }
     // The cell size and the grid's top-left corner for the shown formation.
     int CellSize() const;
@@ -42,10 +49,10 @@ private:
 class CFormation : public EditingDialog {
     Q_OBJECT
 public:
-    explicit CFormation(ControlTable& table, QWidget* parent = nullptr);
+    explicit CFormation(control::ControlTable& table, QWidget* parent = nullptr);
     ~CFormation() override;
 
-    CoolListBox* List() const { return list_; }
+    skin::CoolListBox* List() const { return list_; }
     FormationPreview* Preview() const { return preview_; }
 
 protected:
@@ -55,6 +62,8 @@ protected:
 private:
     void ShowSelected();
 
-    CoolListBox* list_;
+    skin::CoolListBox* list_;
     FormationPreview* preview_;
 };
+
+} // namespace plotwright::ui

@@ -1,17 +1,24 @@
 #include "editor/ui/dialogs/friends_edit.h"
 
-#include "editor/model/string_table.h"
 #include "editor/control/control_table.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/nation_colors.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialog_layouts.h"
-#include "editor/editing/scen_editor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 AllianceBoard::AllianceBoard(AllianceTable& table, QWidget* parent)
     : QWidget(parent), table_(table) {
@@ -157,3 +164,5 @@ void CFriendsEdit::OnOk() {
     }
     EditingDialog::OnOk();
 }
+
+} // namespace plotwright::ui

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+namespace plotwright::ui {
+
 // The alliance board: eight columns and eight rows of cells.
 class AllianceBoard : public QWidget {
     Q_OBJECT
@@ -55,7 +57,7 @@ private:
 class CFriendsEdit : public EditingDialog {
     Q_OBJECT
 public:
-    explicit CFriendsEdit(ControlTable& table, QWidget* parent = nullptr);
+    explicit CFriendsEdit(control::ControlTable& table, QWidget* parent = nullptr);
     ~CFriendsEdit() override;
 
     const AllianceTable& Alliances() const { return alliances_; }
@@ -70,3 +72,5 @@ private:
     AllianceTable alliances_;
     AllianceBoard* board_;
 };
+
+} // namespace plotwright::ui

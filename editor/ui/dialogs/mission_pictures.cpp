@@ -6,6 +6,10 @@
 
 #include <optional>
 
+using namespace plotwright::files;
+
+namespace plotwright::ui {
+
 namespace {
 
 QImage ToQImage(const RgbImage& image) {
@@ -80,3 +84,5 @@ bool MissionPictures::Write(const std::filesystem::path& target,
         LoadDefault(defaultPicture);
     return WriteMissionPicture(target, *state_->current, state_->defaultPalette);
 }
+
+} // namespace plotwright::ui

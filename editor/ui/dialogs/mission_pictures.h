@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace plotwright::ui {
+
 class MissionPictures {
 public:
     MissionPictures();
@@ -46,3 +48,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+} // namespace plotwright::ui

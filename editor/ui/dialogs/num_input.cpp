@@ -1,18 +1,23 @@
 #include "editor/ui/dialogs/num_input.h"
 
 #include "editor/control/control_table.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialog_layouts.h"
-#include "editor/editing/scen_editor.h"
 #include "platform/message_box.h"
 
 #include <QKeyEvent>
 
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
+
 CNumInput::CNumInput(ControlTable& table, QWidget* parent)
-    : EditingDialog(kLayoutNumInput, table, parent),
-      edit_(Widgets().As<CoolEdit>(kIdNumberEdit)) {
+    : EditingDialog(kLayoutNumInput, table, parent), edit_(Widgets().As<CoolEdit>(kIdNumberEdit)) {
     edit_->setFont(Gdi().itemFont);
     edit_->Editor()->installEventFilter(this);
     table.Set(kSlotNumInputDialog, this);
@@ -54,3 +59,5 @@ void CNumInput::OnOk() {
     }
     EditingDialog::OnOk();
 }
+
+} // namespace plotwright::ui

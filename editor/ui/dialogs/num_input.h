@@ -6,7 +6,11 @@
 
 #include "editor/ui/dialogs/editing_dialog.h"
 
+namespace plotwright::skin {
 class CoolEdit;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 class CNumInput : public EditingDialog {
     Q_OBJECT
@@ -14,10 +18,10 @@ public:
     // The caption of the complaint box: the system's default one.
     static constexpr const char* kComplaintCaption = "Error";
 
-    explicit CNumInput(ControlTable& table, QWidget* parent = nullptr);
+    explicit CNumInput(control::ControlTable& table, QWidget* parent = nullptr);
     ~CNumInput() override;
 
-    CoolEdit* NumberEdit() const { return edit_; }
+    skin::CoolEdit* NumberEdit() const { return edit_; }
 
 protected:
     void OnShown() override;
@@ -25,5 +29,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CoolEdit* edit_;
+    skin::CoolEdit* edit_;
 };
+
+} // namespace plotwright::ui

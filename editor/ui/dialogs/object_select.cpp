@@ -1,14 +1,21 @@
 #include "editor/ui/dialogs/object_select.h"
 
-#include "editor/model/string_table.h"
 #include "editor/control/control_table.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialog_layouts.h"
-#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 CGroupSelect::CGroupSelect(ControlTable& table, QWidget* parent)
     : CGroupSelect(kLayoutGroupSelect, table, parent) {
@@ -17,8 +24,7 @@ CGroupSelect::CGroupSelect(ControlTable& table, QWidget* parent)
 }
 
 CGroupSelect::CGroupSelect(int layoutId, ControlTable& table, QWidget* parent)
-    : EditingDialog(layoutId, table, parent),
-      list_(Widgets().As<CoolListBox>(kIdObjectList)) {
+    : EditingDialog(layoutId, table, parent), list_(Widgets().As<CoolListBox>(kIdObjectList)) {
     connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
 }
 
@@ -86,3 +92,5 @@ void CSelAdd::Rename() {
     list->update();
     UpdateRename();
 }
+
+} // namespace plotwright::ui

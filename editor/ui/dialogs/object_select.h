@@ -7,32 +7,36 @@
 
 #include "editor/ui/dialogs/editing_dialog.h"
 
+namespace plotwright::skin {
 class CoolListBox;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 class CGroupSelect : public EditingDialog {
     Q_OBJECT
 public:
-    explicit CGroupSelect(ControlTable& table, QWidget* parent = nullptr);
+    explicit CGroupSelect(control::ControlTable& table, QWidget* parent = nullptr);
     ~CGroupSelect() override;
 
-    CoolListBox* List() const { return list_; }
+    skin::CoolListBox* List() const { return list_; }
 
 protected:
-    CGroupSelect(int layoutId, ControlTable& table, QWidget* parent);
+    CGroupSelect(int layoutId, control::ControlTable& table, QWidget* parent);
     void OnShown() override;
     void OnOk() override;
 
 private:
-    CoolListBox* list_;
+    skin::CoolListBox* list_;
 };
 
 class CSelAdd : public CGroupSelect {
     Q_OBJECT
 public:
-    explicit CSelAdd(ControlTable& table, QWidget* parent = nullptr);
+    explicit CSelAdd(control::ControlTable& table, QWidget* parent = nullptr);
     ~CSelAdd() override;
 
-    CoolButton* RenameButton() const { return rename_; }
+    skin::CoolButton* RenameButton() const { return rename_; }
 
 protected:
     void OnShown() override;
@@ -42,5 +46,7 @@ private:
     void UpdateRename();
     void Rename();
 
-    CoolButton* rename_;
+    skin::CoolButton* rename_;
 };
+
+} // namespace plotwright::ui

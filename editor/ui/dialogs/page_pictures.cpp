@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+using namespace plotwright::model;
+using namespace plotwright::files;
+
+namespace plotwright::ui {
+
 PagePictures::PagePictures() : list_(std::make_unique<PictureList>()) {}
 
 PagePictures::~PagePictures() = default;
@@ -53,3 +58,5 @@ QImage PagePictures::Preview(int picture, int frame, int width, int height,
         std::copy_n(area.At(0, y), static_cast<size_t>(area.width) * 3, out.scanLine(y));
     return out;
 }
+
+} // namespace plotwright::ui

@@ -11,7 +11,11 @@
 #include <string>
 #include <string_view>
 
+namespace plotwright::files {
 class PictureList;
+} // namespace plotwright::files
+
+namespace plotwright::ui {
 
 class PagePictures {
 public:
@@ -37,7 +41,7 @@ public:
     // The picture a page's picture file name names, or -1.
     int FindPagePicture(std::string_view pageFile) const;
     // One item per picture, one child per frame ("1", "2", ...).
-    TextTree BuildTree() const;
+    model::TextTree BuildTree() const;
 
     // The preview of a frame (-1: frame 0) in an area of that size: the area
     // filled with the background, the frame centred, shrunk when larger. A
@@ -47,5 +51,7 @@ public:
                    const Background& background) const;
 
 private:
-    std::unique_ptr<PictureList> list_;
+    std::unique_ptr<files::PictureList> list_;
 };
+
+} // namespace plotwright::ui

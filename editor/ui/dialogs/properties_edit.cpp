@@ -1,22 +1,29 @@
 #include "editor/ui/dialogs/properties_edit.h"
 
-#include "editor/model/string_table.h"
 #include "editor/control/control_table.h"
+#include "editor/editing/control_slots.h"
+#include "editor/editing/scen_editor.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_caption.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "editor/editing/control_slots.h"
 #include "editor/ui/dialog_layouts.h"
 #include "editor/ui/file_dialogs.h"
-#include "editor/editing/scen_editor.h"
 #include "editor/ui/ui_support.h"
 #include "platform/host_path.h"
 
 #include <QPainter>
 
 #include <system_error>
+
+using namespace plotwright::model;
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 namespace {
 
@@ -166,3 +173,5 @@ void CPropertiesEdit::OnOk() {
     }
     EditingDialog::OnOk();
 }
+
+} // namespace plotwright::ui

@@ -13,7 +13,11 @@
 #include <filesystem>
 #include <string>
 
+namespace plotwright::skin {
 class CoolEdit;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 // The 400 x 224 picture area.
 class PictureArea : public QWidget {
@@ -38,7 +42,7 @@ public:
     static constexpr size_t kMaxTitle = 511;
     static constexpr size_t kMaxDescription = 1023;
 
-    explicit CPropertiesEdit(ControlTable& table, QWidget* parent = nullptr);
+    explicit CPropertiesEdit(control::ControlTable& table, QWidget* parent = nullptr);
     ~CPropertiesEdit() override;
 
     // The default picture and the folder of user pictures of the editor's
@@ -61,8 +65,8 @@ public:
 
     MissionPictures& Pictures() { return pictures_; }
     PictureArea* Area() const { return area_; }
-    CoolEdit* TitleEdit() const { return title_; }
-    CoolEdit* DescriptionEdit() const { return description_; }
+    skin::CoolEdit* TitleEdit() const { return title_; }
+    skin::CoolEdit* DescriptionEdit() const { return description_; }
 
 protected:
     void OnShown() override;
@@ -76,6 +80,8 @@ private:
 
     MissionPictures pictures_;
     PictureArea* area_;
-    CoolEdit* title_;
-    CoolEdit* description_;
+    skin::CoolEdit* title_;
+    skin::CoolEdit* description_;
 };
+
+} // namespace plotwright::ui

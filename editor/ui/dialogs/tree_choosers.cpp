@@ -1,9 +1,15 @@
 #include "editor/ui/dialogs/tree_choosers.h"
 
 #include "editor/control/control_table.h"
-#include "editor/skin/cool_tree_ctrl.h"
 #include "editor/editing/control_slots.h"
+#include "editor/skin/cool_tree_ctrl.h"
 #include "editor/ui/dialog_layouts.h"
+
+using namespace plotwright::control;
+using namespace plotwright::editing;
+using namespace plotwright::skin;
+
+namespace plotwright::ui {
 
 namespace {
 
@@ -70,3 +76,5 @@ void CUpgradesEdit::OnOk() {
     tree_->ReadFromWindow();
     EditingDialog::OnOk();
 }
+
+} // namespace plotwright::ui

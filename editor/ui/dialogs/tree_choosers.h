@@ -9,36 +9,42 @@
 
 #include "editor/ui/dialogs/editing_dialog.h"
 
+namespace plotwright::skin {
 class CoolTreeCtrl;
+} // namespace plotwright::skin
+
+namespace plotwright::ui {
 
 class CUnitType : public EditingDialog {
     Q_OBJECT
 public:
-    explicit CUnitType(ControlTable& table, QWidget* parent = nullptr);
+    explicit CUnitType(control::ControlTable& table, QWidget* parent = nullptr);
     ~CUnitType() override;
 
-    CoolTreeCtrl* Tree() const { return tree_; }
+    skin::CoolTreeCtrl* Tree() const { return tree_; }
 
 protected:
     void OnShown() override;
     void OnOk() override;
 
 private:
-    CoolTreeCtrl* tree_;
+    skin::CoolTreeCtrl* tree_;
 };
 
 class CUpgradesEdit : public EditingDialog {
     Q_OBJECT
 public:
-    explicit CUpgradesEdit(ControlTable& table, QWidget* parent = nullptr);
+    explicit CUpgradesEdit(control::ControlTable& table, QWidget* parent = nullptr);
     ~CUpgradesEdit() override;
 
-    CoolTreeCtrl* Tree() const { return tree_; }
+    skin::CoolTreeCtrl* Tree() const { return tree_; }
 
 protected:
     void OnShown() override;
     void OnOk() override;
 
 private:
-    CoolTreeCtrl* tree_;
+    skin::CoolTreeCtrl* tree_;
 };
+
+} // namespace plotwright::ui
