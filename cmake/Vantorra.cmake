@@ -2,7 +2,15 @@
 # for the sanitizers, and helpers for tests, benchmarks and fuzz targets.
 
 add_library(vantorra_config INTERFACE)
-target_compile_options(vantorra_config INTERFACE -Wall -Wextra)
+# Conversion warnings stay off: -1 means "none" throughout, and the values
+# cross between int and size_t on purpose. VANTORRA_WERROR makes every warning
+# an error (the test script sets it).
+option(VANTORRA_WERROR "Treat warnings as errors" OFF)
+target_compile_options(vantorra_config INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wimplicit-fallthrough
+  $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>
+  $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local -Wunreachable-code -Wextra-semi>
+  $<$<BOOL:${VANTORRA_WERROR}>:-Werror>)
 target_include_directories(vantorra_config INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(VANTORRA_SANITIZE)

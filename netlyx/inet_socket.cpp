@@ -22,6 +22,16 @@ std::string ErrorText(int error) {
     return std::strerror(error);
 }
 
+// Whether a non-blocking call failed only because it would have to wait
+// (EWOULDBLOCK is EAGAIN on Linux, but need not be).
+bool WouldBlock(int error) {
+#if EWOULDBLOCK == EAGAIN
+    return error == EAGAIN;
+#else
+    return error == EAGAIN || error == EWOULDBLOCK;
+#endif
+}
+
 int Milliseconds(std::chrono::nanoseconds d) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
     return ms < 0 ? 0 : ms > 1'000'000'000 ? 1'000'000'000 : static_cast<int>(ms);
@@ -123,7 +133,7 @@ void InetSocket::Writeln(std::string_view text) {
         const ssize_t n = send(fd_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
         if (n >= 0) {
             sent += static_cast<std::size_t>(n);
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        } else if (WouldBlock(errno)) {
             WaitReady(POLLOUT);
         } else if (errno != EINTR) {
             throw SocketError("cannot send to " + Host + ": " + ErrorText(errno));
@@ -139,7 +149,7 @@ std::size_t InetSocket::ReceiveSome() {
             pending_.append(buffer, static_cast<std::size_t>(n));
             return static_cast<std::size_t>(n);
         }
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
+        if (WouldBlock(errno))
             WaitReady(POLLIN);
         else if (errno != EINTR)
             throw SocketError("cannot receive from " + Host + ": " + ErrorText(errno));
@@ -191,7 +201,7 @@ InetSocket::CaptureFile(const std::function<void(const char* data, std::size_t s
             total += static_cast<std::uint64_t>(n);
         } else if (n == 0) {
             return total;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        } else if (WouldBlock(errno)) {
             WaitReady(POLLIN);
         } else if (errno != EINTR) {
             throw SocketError("cannot receive from " + Host + ": " + ErrorText(errno));

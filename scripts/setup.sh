@@ -2,6 +2,9 @@
 # Installs the Debian packages the project needs (only those missing), then
 # configures and builds one build folder.
 #   scripts/setup.sh BUILD_DIR [extra cmake arguments...]
+# CC and CXX choose the compilers, as for CMake itself. When ccache is
+# installed, every compile goes through it, so a second build on the same
+# machine reuses the objects of the first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:?usage: setup.sh BUILD_DIR [cmake args]}
@@ -23,5 +26,9 @@ install_packages() {
 }
 
 install_packages
-cmake -S "$root" -B "$build_dir" "$@" >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build_dir" "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: once in the normal build and once in
-# the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Sets everything up and runs every test: once in the normal build (GCC,
+# Release) and once in the AddressSanitizer + UndefinedBehaviorSanitizer build
+# (Clang, Debug), so that both compilers build every commit. Warnings are
+# errors in both, and the C++ files must be formatted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+started=$SECONDS
 
-"$root/scripts/setup.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release
+"$root/scripts/setup.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DVANTORRA_WERROR=ON
+"$root/scripts/check-format.sh"
+"$root/scripts/check-programs.sh" "$root/build/release"
 (cd "$root/build/release" && ctest --output-on-failure -j "$jobs")
 
 # Unoptimised: it compiles much faster, and sanitizer reports keep every frame.
-"$root/scripts/setup.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVANTORRA_SANITIZE=ON \
-    -DVANTORRA_BENCHMARKS=OFF
+CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug \
+    -DVANTORRA_SANITIZE=ON -DVANTORRA_BENCHMARKS=OFF -DVANTORRA_WERROR=ON
 # Sanitizer reports exit with codes of their own, so that a program whose normal
 # failure code is 1 cannot hide one.
 export ASAN_OPTIONS=detect_leaks=1:exitcode=99
 export UBSAN_OPTIONS=print_stacktrace=1:exitcode=98
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
+echo "All tests passed in $((SECONDS - started)) s."

@@ -247,10 +247,10 @@ void CoolTreeCtrl::mousePressEvent(QMouseEvent* event) {
         const std::vector<TreeItem*> visible = view_.VisibleItems();
         const int row = view_.FirstRow() + point.y() / kItemHeight;
         if (point.y() >= 0 && row < static_cast<int>(visible.size())) {
-            TreeItem* item = visible[static_cast<size_t>(row)];
-            const int L = TextLeft(Depth(item));
-            if (!item->children.empty() && point.x() >= L - 12 && point.x() < L - 3)
-                view_.SetExpanded(item, !item->expanded);
+            TreeItem* boxed = visible[static_cast<size_t>(row)];
+            const int L = TextLeft(Depth(boxed));
+            if (!boxed->children.empty() && point.x() >= L - 12 && point.x() < L - 3)
+                view_.SetExpanded(boxed, !boxed->expanded);
         }
     }
     update();

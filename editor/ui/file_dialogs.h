@@ -22,11 +22,11 @@ struct FileDialogRequest {
     std::optional<std::filesystem::path> initialFolder;
 };
 
-inline constexpr FileDialogRequest kTextFileDialog{
+inline const FileDialogRequest kTextFileDialog{
     FileDialogMode::Save, "txt", "Text Files (*.txt)|*.txt||", {}};
-inline constexpr FileDialogRequest kDumpSaveDialog{
+inline const FileDialogRequest kDumpSaveDialog{
     FileDialogMode::Save, "dmp", "Dmp Files (*.dmp)|*.dmp||", {}};
-inline constexpr FileDialogRequest kDumpOpenDialog{
+inline const FileDialogRequest kDumpOpenDialog{
     FileDialogMode::Open, "dmp", "Dmp Files (*.dmp)|*.dmp||", {}};
 inline constexpr const char* kMapFilter = "Mission Map Files (*.m3d)|*.m3d||";
 

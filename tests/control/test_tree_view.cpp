@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"LastSiblingOfALeaf", Path({1, 0, 0}), 10, nullptr, "1.0.0", 3, 3},
         ActionCase{"LastSiblingWithoutChildren", Path({1, 0}), 10, nullptr, "1.0.0", 3, 3},
         ActionCase{"ElevenDoesNothing", Path({1, 1}), 11, nullptr, "1.1", 3, 3}),
-    [](const testing::TestParamInfo<ActionCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ActionCase>& testInfo) { return testInfo.param.name; });
 
 TEST(TreeView, ActionsWithNothingSelectedDoNothing) {
     TreeView view;

@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{"blocks", "Run a trigger", 0, false, false, false},
                       GroupCase{"missions", "End the mission", 0, false, false, false},
                       GroupCase{"variables", "Set a variable", 0, false, true, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(ArgumentEditingTest, OnlyDynamicGroupsOfGroupsTakeNewNames) {
     const int mapGroups = editor->MapGroups().Count();

@@ -43,9 +43,6 @@ namespace {
 
 using gamehost::kWindowClass;
 using gamehost::kWindowTitle;
-
-constexpr unsigned kQuitMessage = 18;
-
 std::string Backslashed(const fs::path& path) {
     std::string text = path.string();
     for (char& c : text)
@@ -278,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "<map>"},
                       RunningCase{"MapEditorNoScenario", LaunchKind::MapEditor, false, 1,
                                   "mapeditor", "\\Data\\standart.m3d.m3d"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(GameLauncherTest, SecondLaunchReplacesStartDat) {
     ASSERT_GT(StartRunningGame(), 0);
@@ -346,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Nothing follows the switch, not even a quoted empty map.
                       CommandLineCase{"MapEditorNoScenario", LaunchKind::MapEditor, false,
                                       " /MAPEDITOR ", "mapeditor"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(GameLauncherTest, StaleWindowSocketCountsAsNoGame) {
     // A game that died without closing its window leaves its socket file.
@@ -510,4 +507,4 @@ TEST_P(WineGameTest, MapPathGoesToTheGameInWindowsForm) {
 INSTANTIATE_TEST_SUITE_P(Paths, WineGameTest,
                          ::testing::Values(WineCase{"StartDat", true},
                                            WineCase{"CommandLine", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });

@@ -252,7 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                    return b;
                }(),
                "pixel data"}),
-    [](const testing::TestParamInfo<BadBmp>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadBmp>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(BmpFile, LastRowMayLackItsPaddingAndIndicesBeyondTheTableAreBlack) {
     const std::optional<BmpImage> bmp =

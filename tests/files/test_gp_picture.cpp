@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"darken", 39, 2, "\x07\x07", {31, 78, 156}},
         BlendCase{"darken_low_bits", 39, 2, "\x28\x28", {246, 231, 206}},
         BlendCase{"skipped_kind", 20, 2, "\x07\x07", kOld}),
-    [](const testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BlendCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(GpPicture, RunGroupsOfBothFormsFromRowYDown) {
     TestPart part;
@@ -378,7 +380,9 @@ INSTANTIATE_TEST_SUITE_P(
                        return Plain(p);
                    },
                    true, 0}),
-    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DamageCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(GpPicture, PartsUnpackingFarMoreThanTheCanvasHoldsFailTheFrame) {
     // Twenty parts share one packed stream of 262143 bytes; each draws two pixels.

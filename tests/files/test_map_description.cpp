@@ -66,26 +66,28 @@ TEST_P(SampleMap, IsMadeFromItsDescriptionAndReads) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(made.data() + field.offset)), path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, SampleMap,
-    ::testing::Values(Sample{"Thornvale",
-                             "4DMP",
-                             {"Old Ford", "Mill Hill", "North Gate"},
-                             8,
-                             {"Vale Guard", "Border Riders", "Hill Archers", "Raiders", "Caravan",
-                              "Empty Camp"}},
-                      Sample{"Ashford",
-                             "5DMP",
-                             {"Harbour", "Lighthouse"},
-                             11,
-                             {"Harbour Watch", "Fleet Marines", "Militia", "Smugglers",
-                              "Royal Escort", "Quarry Workers", "Reinforcements"}},
-                      Sample{"Greywater",
-                             "3DMP",
-                             {"West Bank", "Causeway", "East Bank"},
-                             3,
-                             {"Marsh Wardens", "Fen Raiders"}}),
-    [](const ::testing::TestParamInfo<Sample>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Samples, SampleMap,
+                         ::testing::Values(Sample{"Thornvale",
+                                                  "4DMP",
+                                                  {"Old Ford", "Mill Hill", "North Gate"},
+                                                  8,
+                                                  {"Vale Guard", "Border Riders", "Hill Archers",
+                                                   "Raiders", "Caravan", "Empty Camp"}},
+                                           Sample{"Ashford",
+                                                  "5DMP",
+                                                  {"Harbour", "Lighthouse"},
+                                                  11,
+                                                  {"Harbour Watch", "Fleet Marines", "Militia",
+                                                   "Smugglers", "Royal Escort", "Quarry Workers",
+                                                   "Reinforcements"}},
+                                           Sample{"Greywater",
+                                                  "3DMP",
+                                                  {"West Bank", "Causeway", "East Bank"},
+                                                  3,
+                                                  {"Marsh Wardens", "Fen Raiders"}}),
+                         [](const ::testing::TestParamInfo<Sample>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST(MapDescription, StatementsBecomeChunksInTheirOrder) {
     std::string text = "# a small map\r\n"
@@ -162,4 +164,4 @@ INSTANTIATE_TEST_SUITE_P(
               "2: the name \"" + std::string(128, 'n') + "\" is longer than 127 characters"},
         Fault{"long_script_path", "script " + std::string(200, 'p') + "\n",
               "1: the script path does not fit into 200 bytes with its NUL"}),
-    [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Fault>& testInfo) { return testInfo.param.name; });

@@ -373,7 +373,9 @@ INSTANTIATE_TEST_SUITE_P(
                             out.Zeros(kMapGroupRecordMinSize - 1);
                         });
                     }}),
-    [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CorruptCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(MapReader, CountsThatJustFitAreRead) {
     // The smallest records: empty names, no units, and nothing after them.

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "< 10\r\nTIMES\t\t7\r\nACTION \t\t\r\n"
                     "\tSendGroup( Guards,Hill ), \r\n\tSendGroup( Scouts,Hill ), \r\n"
                     "\tSendGroup( Guards,Hill ) \r\n\r\n"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(MissionExport, PagesAreNumberedInScriptOrder) {
     AddTrigger(*scenario, "A", 1)
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         RelativeCase{"GameWithTrailingSeparator", "C:\\", "C:\\Maps\\Bay.m3d", "Maps\\Bay.m3d"},
         RelativeCase{"AlreadyRelative", "C:\\Game", "Maps\\Bay.m3d", "Maps\\Bay.m3d"},
         RelativeCase{"NoGameDirectory", "", "Maps\\Bay.m3d", "Maps\\Bay.m3d"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(MissionExport, MapOutsideTheGameDirectoryKeepsItsFullPath) {
     const fs::path elsewhere = folder.Root() / "elsewhere";
@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false, false},
         FailureCase{"Pages", "Ford.txt", "Couldn't write mission pages file.", true, false},
         FailureCase{"Description", "Ford.dsc", "Can't write description file.", true, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(MissionExport, ScriptThatCannotBeReplacedNamesTheScript) {
     fs::create_directories(MissionFile(".cms"));

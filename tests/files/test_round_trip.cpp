@@ -203,8 +203,8 @@ TEST_P(SampleMissionRoundTrip, ExportOpenExport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleMissionRoundTrip, ::testing::ValuesIn(SampleMissions()),
-                         [](const auto& info) {
-                             std::string label = info.param.empty() ? "None" : info.param;
+                         [](const auto& testInfo) {
+                             std::string label = testInfo.param.empty() ? "None" : testInfo.param;
                              for (char& c : label)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

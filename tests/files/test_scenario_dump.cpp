@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {"A", "Switch1", "Switch2"}},
         ReadCase{"keyword_at_end_of_text", "#TITLE", "", "", {"Switch0", "Switch1", "Switch2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Dump, ManyTriggersAreWrittenAndReadBack) {
     for (int i = 0; i < 300; ++i) {

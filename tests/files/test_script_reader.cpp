@@ -584,8 +584,8 @@ TEST_P(ScriptErrorTest, IsRaisedWithItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMessage, ScriptErrorTest, ::testing::ValuesIn(kErrorCases),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<ErrorCase>& testInfo) {
+                             std::string name = testInfo.param.name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

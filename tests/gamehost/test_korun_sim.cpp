@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "mission C:\\My Maps\\Bay.m3d"},
                       CommandLineCase{"Menu", "", "menu"},
                       CommandLineCase{"Other", " -windowed", "unknown -windowed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(KorunSimTest, AnswersTheOpenMessageFromStartDatThenLogsTheRestore) {
     ASSERT_GT(StartGame(""), 0);

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                {VELMORA_SO, "WORLD", "--log"},
                2,
                "unknown or incomplete option \"--log\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ModuleTest, ABareModuleNameIsTheFileInTheCurrentFolder) {
     fs::copy_file(VELMORA_SO, dir / "velmora.so");

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    5,
                                    {{0, 9000}},
                                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The calls of one pass that concern outpost K (its zones or groups).
 std::vector<std::string> CallsAbout(const std::vector<std::string>& pass, int k) {

@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationErrorCase{"sentence too long",
                              "F() \"" + std::string(kTokenBufferSize, 's') + "\" \"c\"",
                              "String buffer overflow"}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& testInfo) {
+        std::string n = testInfo.param.name;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c)))
                 c = '_';
@@ -281,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "List is overfilled."},
         LoadErrorCase{"too many groups", ManyLines("#FUNCTIONS\n#END\n#GROUPS\n", 250, "t\n#g"), "",
                       "List is overfilled."}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& testInfo) {
+        std::string n = testInfo.param.name;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xC8\xEC\xFF"
                                "2"},
                       ScanCase{"empty", "", 0, ""}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& testInfo) {
+        std::string n = testInfo.param.name;
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c)))
                 c = '_';

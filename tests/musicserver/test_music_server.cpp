@@ -272,8 +272,8 @@ TEST_P(MusicServerVolumeTest, TheLevelSetWhileStoppedScalesTheNextTrack) {
 INSTANTIATE_TEST_SUITE_P(Levels, MusicServerVolumeTest,
                          ::testing::Values(VolumeCase{100, 0}, VolumeCase{99, -19},
                                            VolumeCase{50, -1366}, VolumeCase{0, -9230}),
-                         [](const auto& info) {
-                             return "level" + std::to_string(info.param.level);
+                         [](const auto& testInfo) {
+                             return "level" + std::to_string(testInfo.param.level);
                          });
 
 TEST_F(MusicServerTest, OtherFormatsPlayAndEndToo) {
@@ -385,7 +385,7 @@ TEST_P(MusicServerRefusedTest, ShowsItsMessageAndStaysStopped) {
 INSTANTIATE_TEST_SUITE_P(Files, MusicServerRefusedTest,
                          ::testing::Values(RefusedCase{"notVorbis", 14}, RefusedCase{"missing", 13},
                                            RefusedCase{"pathWithoutEnd", 13}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MusicServerTest, RefusedFilesLeaveNoDescriptorOpen) {
     fs::path text = fixture.dir() / "notes.ogg";
@@ -420,9 +420,10 @@ TEST_P(MusicServerCommandTest, IsClearedWithoutEffect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MusicServerCommandTest,
-                         ::testing::Values(6, 7, -1, 1000, INT32_MIN), [](const auto& info) {
-                             return "command" + std::string(info.param < 0 ? "Minus" : "") +
-                                    std::to_string(std::abs(static_cast<long long>(info.param)));
+                         ::testing::Values(6, 7, -1, 1000, INT32_MIN), [](const auto& testInfo) {
+                             return "command" + std::string(testInfo.param < 0 ? "Minus" : "") +
+                                    std::to_string(
+                                        std::abs(static_cast<long long>(testInfo.param)));
                          });
 
 // In process: a start-up failure lets the mutex go before its box, so a game

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"port_zero", ":0/file.dat", false},
                       FailureCase{"port_too_big", ":65536/file.dat", false},
                       FailureCase{"port_not_a_number", ":http/file.dat", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FetchTest, AProxyPortOutsideTheRangeFailsWithoutAConnection) {
     for (int port : {0, 65536, -1}) {

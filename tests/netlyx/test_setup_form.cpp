@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "http=a", 3128, true},
                       ImportCase{"missing", "", "\"1\"", "proxy", 3128, false},
                       ImportCase{"not_a_string", "dword:00000010", "", "proxy", 3128, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SetupFormTest, NoQuestionWhenAnotherBrowserIsTheDefault) {
     for (const std::string value : {"\"Firefox\"", "dword:00000001", "\"iexplore\""}) {

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitLinesTest,
                                            SplitCase{"cr_then_crlf", "a\r\r\nb", {"a", "", "b"}},
                                            SplitCase{"empty_lines", "\r\n\r\nx\r\n", {"", "", "x"}},
                                            SplitCase{"lf_cr", "a\n\rb", {"a", "", "b"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TempFolder, SavedListsUseCrLfAndReadBack) {
     const fs::path file = dir / "postponed.dat";

@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(OpaqueKinds, GpRoundTrip,
                                          RoundTripCase{"history_42", 42, 120, 80, 100, 5},
                                          // more than 262144 values: written as kind 43
                                          RoundTripCase{"history_long", 42, 700, 560, 10, 3, 97}),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RoundTripCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 TEST(GpWriter, LongDataIsWrittenAsKind43) {

@@ -175,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      bytes.replace(at, path.size(), "UserMissions\\Elsewhere\\");
                                      WriteAll(map, bytes);
                                  }}),
-    [](const ::testing::TestParamInfo<StartState>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StartState>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST(GeneratorProgram, RefusesAFolderWithoutGameData) {
     GameCopy copy(false);
@@ -442,6 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TriggerNamed(s, "Victory")->actions.Append(std::make_unique<TermCommand>());
                 },
                 "bound to no declared function"}),
-    [](const ::testing::TestParamInfo<Spoiled>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Spoiled>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 } // namespace
