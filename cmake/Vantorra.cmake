@@ -9,6 +9,9 @@ option(VANTORRA_WERROR "Treat warnings as errors" OFF)
 target_compile_options(vantorra_config INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wimplicit-fallthrough
   $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>
+  # GCC 12 at -O3 reports std::string's own copies as overlapping or overlong
+  # (GCC bugs 105329 and 105651); the warnings name no fault of ours.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overread>
   $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local -Wunreachable-code -Wextra-semi>
   $<$<BOOL:${VANTORRA_WERROR}>:-Werror>)
 target_include_directories(vantorra_config INTERFACE ${PROJECT_SOURCE_DIR})
@@ -22,8 +25,10 @@ if(VANTORRA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VANTORRA_FUZZ needs clang (CC=clang CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address)
+  # UndefinedBehaviorSanitizer too: undefined behaviour is a finding like any crash.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 # The top-level folders, each with the folders it needs (its tests' needs
@@ -109,13 +114,24 @@ function(vantorra_add_benchmark name)
                                              VANTORRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
 
-# vantorra_add_fuzzer(NAME SOURCES ... LIBS ...): a libFuzzer target, only with VANTORRA_FUZZ.
-function(vantorra_add_fuzzer name)
-  if(NOT VANTORRA_FUZZ)
+# vantorra_add_fuzz_target(NAME SOURCES ... LIBS ...): the fuzz target fuzz_NAME,
+# whose inputs live in tests/fuzz/corpus/NAME and tests/fuzz/regressions/NAME.
+# With VANTORRA_FUZZ it is a libFuzzer program (scripts/fuzz.sh runs them). In the
+# test builds it is a plain program that feeds the target every file of both
+# folders once, registered with CTest as fuzz_NAME, so every test run replays
+# every corpus under the build's own compiler and sanitizers.
+function(vantorra_add_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${F_SOURCES})
+  target_link_libraries(${target} PRIVATE vantorra_config ${F_LIBS})
+  target_compile_definitions(${target} PRIVATE VANTORRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(VANTORRA_FUZZ)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE vantorra_config ${F_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_libraries(${target} PRIVATE vantorra_fuzz_replay)
+  set(inputs ${PROJECT_SOURCE_DIR}/tests/fuzz)
+  add_test(NAME ${target} COMMAND ${target} ${inputs}/corpus/${name} ${inputs}/regressions/${name})
+  set_tests_properties(${target} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()

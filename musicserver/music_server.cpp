@@ -16,6 +16,10 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mureq {
 namespace {
@@ -30,6 +34,25 @@ constexpr long kLoopSleepMs = 100;
 constexpr int kMaxFailedReads = 256;
 
 volatile std::sig_atomic_t quitRequested = 0;
+
+// Opens a media file for reading; nothing unless it is a regular file. The
+// open itself never waits: a path naming a FIFO or a device whose other side
+// never comes would otherwise stall the server in the middle of a pass.
+std::FILE* OpenMediaFile(const std::filesystem::path& hostPath) {
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
+}
 
 void SleepMs(long ms) {
     timespec delay{ms / 1000, (ms % 1000) * 1000000L};
@@ -185,31 +208,32 @@ void MusicServer::ExchangeStatus(bool takeCommand) {
 }
 
 void MusicServer::MainLoop() {
-    while (running_) {
-        // 1. The quit message.
-        if (quitRequested) {
-            Stop();
-            break;
-        }
-        // 2. Status out, command in.
-        ExchangeStatus(true);
-        // 3. Carry the command out, then clear it in the block.
-        if (pendingCommand_ != 0) {
-            Execute();
-            pendingCommand_ = 0;
-            ExchangeStatus(false);
-        }
-        // 4.-5.
-        if (state_ == State::Draining)
-            CheckDrained();
-        if (state_ == State::Playing)
-            TopUp();
-        // 6.
-        CheckGameWindow();
-        // 7.
-        if (running_)
-            SleepMs(kLoopSleepMs);
+    while (RunPass())
+        SleepMs(kLoopSleepMs);
+}
+
+bool MusicServer::RunPass() {
+    // 1. The quit message.
+    if (quitRequested) {
+        Stop();
+        return false;
     }
+    // 2. Status out, command in.
+    ExchangeStatus(true);
+    // 3. Carry the command out, then clear it in the block.
+    if (pendingCommand_ != 0) {
+        Execute();
+        pendingCommand_ = 0;
+        ExchangeStatus(false);
+    }
+    // 4.-5.
+    if (state_ == State::Draining)
+        CheckDrained();
+    if (state_ == State::Playing)
+        TopUp();
+    // 6.
+    CheckGameWindow();
+    return running_;
 }
 
 void MusicServer::Execute() {
@@ -244,7 +268,7 @@ void MusicServer::Play() {
         return;
     }
     try {
-        file_ = std::fopen(platform::HostPath(pendingPath_).c_str(), "rb");
+        file_ = OpenMediaFile(platform::HostPath(pendingPath_));
     } catch (const std::exception&) {
         file_ = nullptr; // a path that cannot be mapped cannot be opened
     }

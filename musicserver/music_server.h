@@ -41,8 +41,17 @@ public:
     // Asks a running server to end as a quit message does; safe in a signal handler.
     static void RequestQuit();
 
-private:
+    // The parts of Run, for driving a server pass by pass in process. StartUp
+    // makes the host objects and the sound device and opens the block for the
+    // game; false (after its message) when that failed or another server runs.
     bool StartUp();
+    // One pass of the main loop without its sleep: the quit request, status out
+    // and command in, the command carried out, the end of a drained track, the
+    // top-up and the game-window check. False once the server is to end.
+    bool RunPass();
+    State state() const { return state_; }
+
+private:
     void MainLoop();
     void Shutdown();
 

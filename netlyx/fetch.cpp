@@ -1,11 +1,10 @@
 #include "netlyx/fetch.h"
 
+#include "netlyx/http_reply.h"
 #include "netlyx/inet_socket.h"
 #include "platform/atomic_file.h"
-#include "platform/shared_list_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -39,49 +38,6 @@ void SplitHostPort(std::string_view hostPart, HttpRequest& request) {
         return;
     }
     request.host = std::string(hostPart);
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(text[i]) != Lower(prefix[i]))
-            return false;
-    return true;
-}
-
-struct BodyLength {
-    bool valid = true;
-    std::optional<std::uint64_t> length;
-};
-
-// The Content-Length of a header, if it gives one; invalid when it gives a broken
-// or contradictory one.
-BodyLength ContentLength(const std::vector<std::string>& headerLines) {
-    BodyLength result;
-    for (size_t i = 1; i < headerLines.size(); ++i) {
-        std::string_view line = headerLines[i];
-        if (!StartsWithIgnoringCase(line, "content-length:"))
-            continue;
-        line.remove_prefix(15);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-            line.remove_suffix(1);
-        std::uint64_t value = 0;
-        const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-        if (line.empty() || error != std::errc() || end != line.data() + line.size() ||
-            (result.length && *result.length != value)) {
-            result.valid = false;
-            return result;
-        }
-        result.length = value;
-    }
-    return result;
 }
 
 void WriteHeaderFile(const fs::path& path, const std::string& header) {
@@ -125,7 +81,7 @@ HttpRequest BuildRequest(std::string_view address, const NetlyxSettings& setting
 }
 
 bool FetchToFile(const NetlyxSettings& settings, const fs::path& dataDir, std::string_view address,
-                 const fs::path& destination) {
+                 const fs::path& destination, const SocketLimits& limits) {
     const fs::path headerFile = dataDir / "header.dat";
     const HttpRequest request = BuildRequest(address, settings);
     if (!IsValidPort(request.port))
@@ -134,6 +90,7 @@ bool FetchToFile(const NetlyxSettings& settings, const fs::path& dataDir, std::s
     InetSocket socket;
     socket.Host = request.host;
     socket.Port = request.port;
+    socket.Limits = limits;
     std::string header;
     try {
         socket.Connect();
@@ -151,11 +108,8 @@ bool FetchToFile(const NetlyxSettings& settings, const fs::path& dataDir, std::s
         ~RemoveHeader() { unlink(path.c_str()); }
     } removeHeader{headerFile};
 
-    const std::vector<std::string> lines = platform::SplitLines(header);
-    if (lines.empty() || lines.front().find(" 200 OK") == std::string::npos)
-        return false;
-    const BodyLength expected = ContentLength(lines);
-    if (!expected.valid)
+    const ReplyHeader reply = ReadReplyHeader(header);
+    if (!reply.ok || !reply.validLength)
         return false;
 
     try {
@@ -164,7 +118,7 @@ bool FetchToFile(const NetlyxSettings& settings, const fs::path& dataDir, std::s
         platform::AtomicFile body(destination);
         const std::uint64_t received =
             socket.CaptureFile([&](const char* data, std::size_t size) { body.Write(data, size); });
-        if (expected.length && received != *expected.length)
+        if (!BodyComplete(reply, received))
             return false; // a broken transfer: the temporary file goes, the old file stays
         body.Commit();
     } catch (const SocketError&) {

@@ -1,6 +1,7 @@
 #pragma once
 // FetchToFile: every HTTP/1.0 request of netlyx, direct or through the proxy.
 
+#include "netlyx/inet_socket.h"
 #include "netlyx/settings.h"
 
 #include <cstdint>
@@ -39,8 +40,10 @@ HttpRequest BuildRequest(std::string_view address, const NetlyxSettings& setting
 // arrived (all Content-Length bytes when the response gives one); any other
 // outcome leaves the destination as it was and returns false. The response header
 // goes through header.dat in `dataDir`; throws RunError when that file cannot be
-// written.
+// written. `limits` bound the waiting: a server that does not answer, stops
+// sending or sends too slowly fails the request.
 bool FetchToFile(const NetlyxSettings& settings, const std::filesystem::path& dataDir,
-                 std::string_view address, const std::filesystem::path& destination);
+                 std::string_view address, const std::filesystem::path& destination,
+                 const SocketLimits& limits = {});
 
 } // namespace netlyx

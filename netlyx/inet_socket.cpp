@@ -1,7 +1,9 @@
 #include "netlyx/inet_socket.h"
 
+#include "netlyx/http_reply.h"
 #include "netlyx/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -12,8 +14,6 @@
 
 namespace netlyx {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kWaitSlice{20};
 constexpr std::size_t kReceiveChunk = 256 * 1024;
@@ -59,7 +59,7 @@ void InetSocket::Connect() {
         throw SocketError("cannot resolve " + Host + ": " + gai_strerror(rc));
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, &freeaddrinfo);
 
-    const Clock::time_point deadline = Clock::now() + ConnectTimeout;
+    const Clock::time_point deadline = Clock::now() + Limits.connectTimeout;
     std::string lastError = "no address";
     for (addrinfo* ai = list.get(); ai; ai = ai->ai_next) {
         const int fd =
@@ -100,6 +100,7 @@ void InetSocket::Connect() {
         if (error == 0) {
             fd_ = fd;
             pending_.clear();
+            receiving_ = false;
             return;
         }
         close(fd);
@@ -111,16 +112,36 @@ void InetSocket::Connect() {
 }
 
 void InetSocket::WaitReady(short events) {
+    const Clock::time_point idleEnd = Clock::now() + Limits.idleTimeout;
+    const bool measured = (events & POLLIN) && receiving_ && Limits.lowSpeedBytes > 0;
     for (;;) {
+        Clock::time_point wakeUp = idleEnd;
+        if (measured)
+            wakeUp = std::min(wakeUp, speedStart_ + Limits.lowSpeedTime);
         pollfd p{fd_, events, 0};
-        const int ready = poll(&p, 1, Milliseconds(IdleTimeout));
+        const int ready = poll(&p, 1, Milliseconds(wakeUp - Clock::now()));
         if (ready > 0)
             return;
-        if (ready == 0)
-            throw SocketError("connection to " + Host + " timed out");
-        if (errno != EINTR)
+        if (ready < 0 && errno != EINTR)
             throw SocketError("connection to " + Host + ": " + ErrorText(errno));
+        if (ready == 0 && Clock::now() >= idleEnd)
+            throw SocketError("connection to " + Host + " timed out");
+        if (measured)
+            CheckSpeed(0);
     }
+}
+
+void InetSocket::CheckSpeed(std::size_t received) {
+    speedBytes_ += received;
+    const Clock::duration elapsed = Clock::now() - speedStart_;
+    if (elapsed < Limits.lowSpeedTime)
+        return;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    if (speedBytes_ * 1000 < Limits.lowSpeedBytes * static_cast<std::uint64_t>(ms))
+        throw SocketError("the reply from " + Host + " is slower than " +
+                          std::to_string(Limits.lowSpeedBytes) + " bytes per second");
+    speedStart_ = Clock::now();
+    speedBytes_ = 0;
 }
 
 void InetSocket::Writeln(std::string_view text) {
@@ -141,14 +162,21 @@ void InetSocket::Writeln(std::string_view text) {
     }
 }
 
-std::size_t InetSocket::ReceiveSome() {
-    char buffer[16384];
+std::size_t InetSocket::ReceiveSome(char* buffer, std::size_t size) {
+    if (!receiving_) {
+        receiving_ = true;
+        speedStart_ = Clock::now();
+        speedBytes_ = 0;
+    }
     for (;;) {
-        const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-        if (n >= 0) {
-            pending_.append(buffer, static_cast<std::size_t>(n));
+        const ssize_t n = recv(fd_, buffer, size, 0);
+        if (n > 0) {
+            if (Limits.lowSpeedBytes > 0)
+                CheckSpeed(static_cast<std::size_t>(n));
             return static_cast<std::size_t>(n);
         }
+        if (n == 0)
+            return 0;
         if (WouldBlock(errno))
             WaitReady(POLLIN);
         else if (errno != EINTR)
@@ -159,27 +187,24 @@ std::size_t InetSocket::ReceiveSome() {
 std::string InetSocket::FilterHeader(std::size_t maxBytes) {
     if (fd_ < 0)
         throw SocketError("not connected");
-    std::size_t lineStart = 0;
-    std::size_t scanned = 0;
+    HeaderFilter filter(maxBytes);
+    std::string piece;
+    piece.swap(pending_);
+    char buffer[16384];
     for (;;) {
-        for (; scanned < pending_.size(); ++scanned) {
-            if (pending_[scanned] != '\n')
-                continue;
-            const std::size_t length = scanned - lineStart;
-            const bool empty = length == 0 || (length == 1 && pending_[lineStart] == '\r');
-            lineStart = scanned + 1;
-            if (empty) {
-                if (lineStart > maxBytes)
-                    throw SocketError("response header from " + Host + " is too long");
-                std::string header = pending_.substr(0, lineStart);
-                pending_.erase(0, lineStart);
-                return header;
-            }
-        }
-        if (pending_.size() > maxBytes)
+        switch (filter.Take(piece)) {
+        case HeaderFilter::Outcome::Complete:
+            pending_ = filter.TakeRest();
+            return filter.Header();
+        case HeaderFilter::Outcome::TooLong:
             throw SocketError("response header from " + Host + " is too long");
-        if (ReceiveSome() == 0)
+        case HeaderFilter::Outcome::NeedMore:
+            break;
+        }
+        const std::size_t n = ReceiveSome(buffer, sizeof buffer);
+        if (n == 0)
             throw SocketError("connection to " + Host + " closed within the response header");
+        piece.assign(buffer, n);
     }
 }
 
@@ -195,17 +220,11 @@ InetSocket::CaptureFile(const std::function<void(const char* data, std::size_t s
     }
     std::unique_ptr<char[]> buffer(new char[kReceiveChunk]);
     for (;;) {
-        const ssize_t n = recv(fd_, buffer.get(), kReceiveChunk, 0);
-        if (n > 0) {
-            sink(buffer.get(), static_cast<std::size_t>(n));
-            total += static_cast<std::uint64_t>(n);
-        } else if (n == 0) {
+        const std::size_t n = ReceiveSome(buffer.get(), kReceiveChunk);
+        if (n == 0)
             return total;
-        } else if (WouldBlock(errno)) {
-            WaitReady(POLLIN);
-        } else if (errno != EINTR) {
-            throw SocketError("cannot receive from " + Host + ": " + ErrorText(errno));
-        }
+        sink(buffer.get(), n);
+        total += n;
     }
 }
 
@@ -215,6 +234,7 @@ void InetSocket::Disconnect() {
         fd_ = -1;
     }
     pending_.clear();
+    receiving_ = false;
 }
 
 } // namespace netlyx

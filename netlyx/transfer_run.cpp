@@ -3,7 +3,6 @@
 #include "netlyx/fetch.h"
 #include "netlyx/local_path.h"
 #include "platform/exclusive_file.h"
-#include "platform/host_path.h"
 #include "platform/shared_list_file.h"
 
 #include <chrono>
@@ -16,33 +15,8 @@ namespace netlyx {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 using platform::LoadListFile;
 using platform::ModifySharedList;
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (platform::LowerCase1251(static_cast<unsigned char>(a[i])) !=
-            platform::LowerCase1251(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// downloaded.dat holds whole triples; a cut-off last triple is dropped.
-void DropIncompleteTriple(Lines& lines) {
-    lines.resize(lines.size() - lines.size() % 3);
-}
-
-// The index of the triple whose address line equals `address` ignoring case, or -1.
-// Only the first line of each triple is an address.
-std::ptrdiff_t FindTriple(const Lines& lines, std::string_view address) {
-    for (size_t k = 0; k + 2 < lines.size(); k += 3)
-        if (EqualIgnoringCase(lines[k], address))
-            return static_cast<std::ptrdiff_t>(k);
-    return -1;
-}
 
 void RemoveQuietly(const fs::path& path) {
     std::error_code ec;
@@ -73,7 +47,7 @@ public:
 
 private:
     bool Fetch(std::string_view address, const fs::path& destination) {
-        return FetchToFile(options_.settings, dataDir_, address, destination);
+        return FetchToFile(options_.settings, dataDir_, address, destination, options_.limits);
     }
 
     std::uint64_t Elapsed() const {
@@ -115,23 +89,16 @@ private:
         Lines downloaded = LoadListFile(downloaded_);
         DropIncompleteTriple(downloaded);
 
-        for (size_t i = 0; i + 2 < updates.size(); i += 3) {
-            const std::string& address = updates[i];
-            const std::string& version = updates[i + 1];
-            const std::ptrdiff_t found = FindTriple(downloaded, address);
-            if (found >= 0 && downloaded[static_cast<size_t>(found) + 1] == version)
+        for (const UpdateEntry& entry : UpdateEntries(updates)) {
+            if (!IsWanted(downloaded, entry))
                 continue; // this version is here already
             const std::optional<fs::path> destination =
-                ResolveLocalPath(options_.programFolder, updates[i + 2]);
-            if (!destination || !Fetch(address, *destination))
+                ResolveLocalPath(options_.programFolder, entry.localPath);
+            if (!destination || !Fetch(entry.address, *destination))
                 continue;
             downloaded = ModifySharedList(downloaded_, [&](Lines& lines) {
                 DropIncompleteTriple(lines);
-                const std::ptrdiff_t k = FindTriple(lines, address);
-                if (k < 0)
-                    lines.insert(lines.end(), {address, version, updates[i + 2]});
-                else
-                    lines[static_cast<size_t>(k) + 1] = version;
+                RecordDownload(lines, entry);
                 return true;
             });
         }
@@ -148,19 +115,10 @@ private:
             postponed = ModifySharedList(postponed_, [&](Lines& lines) {
                 if (at + 1 >= lines.size() || lines[at] != address)
                     return false; // changed by hand meanwhile: left alone
-                if (!ok) {
-                    const std::optional<std::int32_t> count = TextToInteger(lines[at + 1]);
-                    if (!count)
-                        throw RunError("attempt count \"" + lines[at + 1] + "\" in " +
-                                       postponed_.string() + " is not a number");
-                    const std::int64_t attempts = std::int64_t{*count} + 1;
-                    if (attempts < kMaxAttempts) {
-                        lines[at + 1] = std::to_string(attempts);
-                        return true;
-                    }
-                }
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                            lines.begin() + static_cast<std::ptrdiff_t>(at) + 2);
+                if (ok)
+                    RemovePair(lines, at);
+                else
+                    CountFailedAttempt(lines, at, postponed_.string());
                 return true;
             });
             if (Elapsed() > options_.budgetMs)

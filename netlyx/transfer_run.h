@@ -4,7 +4,9 @@
 // requests within a time budget. It shows nothing and reports nothing; its results
 // are the lists in the data folder and the files it downloads.
 
+#include "netlyx/inet_socket.h"
 #include "netlyx/settings.h"
+#include "netlyx/transfer_lists.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,9 +21,6 @@ inline constexpr char kUpdateListPath[] = "/games/Harrowfen/updates/trnvlist.dat
 // The retry phase runs only while the run is at most this old.
 inline constexpr std::uint32_t kRetryBudgetMs = 180000;
 
-// A postponed request is dropped once its attempt count reaches this.
-inline constexpr std::int64_t kMaxAttempts = 5;
-
 // The update list's address: the server (or NETLYX_UPDATE_HOST) + kUpdateListPath.
 std::string UpdateListAddress();
 
@@ -30,6 +29,7 @@ struct TransferOptions {
     NetlyxSettings settings;
     std::string updateListAddress;
     std::uint32_t budgetMs = kRetryBudgetMs;
+    SocketLimits limits; // how long each request may wait
 };
 
 // One whole run. Never throws: a lock held by another run, a missing list file, a

@@ -190,7 +190,11 @@ RegistryDocument RegistryDocument::Parse(std::string_view text) {
         if (end == std::string_view::npos)
             end = text.size();
         std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
+        // Every CR before the LF belongs to the line end ("\r\r\n" is a line end
+        // that a text-mode copy of a CR LF file makes): a CR kept at the end of a
+        // line would be written back as part of a CR LF and then lost, changing
+        // the value on the next reading.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         lines.emplace_back(line);
         start = end + 1;
@@ -288,6 +292,15 @@ std::string RegistryDocument::Serialize() const {
         }
     }
     return out;
+}
+
+std::vector<RegistryDocument::Entry> RegistryDocument::Entries() const {
+    std::vector<Entry> entries;
+    for (const Section& section : sections_)
+        for (const Item& item : section.items)
+            if (item.isValue)
+                entries.push_back({section.header, item.name, item.value});
+    return entries;
 }
 
 const RegistryDocument::Section* RegistryDocument::FindSection(RegistryRoot root,

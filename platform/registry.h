@@ -52,6 +52,17 @@ public:
     static RegistryDocument Parse(std::string_view utf8Text);
     std::string Serialize() const;
 
+    // One value as the document holds it: the header of its section as written
+    // between the brackets (UTF-8), its name (1251, empty for @) and the value.
+    struct Entry {
+        std::string section;
+        std::string name;
+        RegistryValue value;
+        bool operator==(const Entry&) const = default;
+    };
+    // Every value in file order, also those of keys of other roots.
+    std::vector<Entry> Entries() const;
+
     // `key` is a path below the root with "\" separators ("Software\Korvelsoft").
     bool KeyExists(RegistryRoot root, std::string_view key) const;
     void CreateKey(RegistryRoot root, std::string_view key);

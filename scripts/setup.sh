@@ -2,7 +2,9 @@
 # Installs the Debian packages the project needs (only those missing), then
 # configures and builds one build folder.
 #   scripts/setup.sh BUILD_DIR [extra cmake arguments...]
-# CC and CXX choose the compilers, as for CMake itself. When ccache is
+# CC and CXX choose the compilers, as for CMake itself; BUILD_TARGETS (names
+# separated by blanks) builds only those targets, BUILD_JOBS sets the number of
+# compile jobs (default: one per core). When ccache is
 # installed, every compile goes through it, so a second build on the same
 # machine reuses the objects of the first.
 set -euo pipefail
@@ -31,4 +33,8 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build_dir" "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+targets=()
+for target in ${BUILD_TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$build_dir" -j "${BUILD_JOBS:-$(nproc)}" "${targets[@]}"

@@ -5,6 +5,8 @@
 // picture: an 8-bit 400 x 224 bitmap whose every pixel is the nearest colour of
 // the default palette.
 
+#include "editor/files/pixel_buffer.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,11 +26,11 @@ struct PixelColor {
 using ColorTable = std::vector<PixelColor>;
 
 // A 24-bit image: three bytes per pixel in the order blue, green, red, rows
-// top-down, no padding between rows.
+// top-down, no padding between rows. A new image is black.
 struct RgbImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;
+    PixelBuffer pixels;
 
     RgbImage() = default;
     RgbImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 3) {}

@@ -27,6 +27,7 @@
 // Message 43981 is answered with 1 when start.dat was read, else 0; every other
 // message with 0.
 #include "gamehost/game_window.h"
+#include "gamehost/sim/start_file.h"
 #include "gamehost/sim/subcommands.h"
 #include "platform/cp1251.h"
 #include "platform/host_path.h"
@@ -39,8 +40,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -180,31 +179,17 @@ std::string StartEvent(const GameCommandLine& commandLine) {
     return "unknown " + std::string(rest);
 }
 
-std::string ShowLineEnds(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r')
-            out += "<CR>";
-        else if (c == '\n')
-            out += "<LF>";
-        else
-            out += c;
-    }
-    return out;
-}
-
 // Message 43981: what start.dat names, and what the game would open with it.
 std::int64_t OpenStartFile(GameLog& log, std::int64_t wParam, std::int64_t lParam) {
-    std::ifstream in(platform::HostPath("UserMissions\\start.dat"), std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> content =
+        LoadStartFile(platform::HostPath("UserMissions\\start.dat"));
+    if (!content) {
         log.Write("startdat missing");
         return 0;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
-    log.Write("startdat " + ShowLineEnds(text));
-    std::string path = text.substr(0, text.find_first_of("\r\n"));
+    const StartFile start = ReadStartFile(*content);
+    log.Write("startdat " + start.shown);
+    const std::string& path = start.mapPath;
     if (wParam == 0 && lParam == 0)
         log.Write("open mission " + path);
     else if (wParam == 1 && lParam == 1)

@@ -232,7 +232,7 @@ TEST(SamplePictures, EveryCommittedPictureDecodesThroughTheDriveMapping) {
         EXPECT_TRUE(entry.opened) << entry.problem;
         EXPECT_TRUE(entry.picture.hasPalette);
         EXPECT_GE(entry.FrameCount(), 2);
-        std::set<std::vector<std::uint8_t>> distinct;
+        std::set<PixelBuffer> distinct;
         for (const GpFrame& frame : entry.picture.frames) {
             EXPECT_TRUE(frame.decoded) << frame.problem;
             EXPECT_GE(frame.image.width, 64);

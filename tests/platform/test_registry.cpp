@@ -118,6 +118,27 @@ TEST_F(RegistryTest, KeepsWhatItDoesNotChange) {
     EXPECT_EQ(Read(file), expected);
 }
 
+TEST(RegistryDocument, CarriageReturnsBeforeTheLineFeedBelongToTheLineEnd) {
+    // A CR LF file copied in text mode once more ends its lines with CR CR LF.
+    const RegistryDocument doc =
+        RegistryDocument::Parse("Windows Registry Editor Version 5.00\r\r\n\r\r\n; note\r\r\n"
+                                "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\r\r\n"
+                                "\"netlyxProxyAddr\"=\"127.0.0.1\"\r\r\n"
+                                "\"netlyxUseProxy\"=dword:00000001\r\r\r\n"
+                                "\"Binary\"=hex:01,\\\r\r\n  02\r\r\n");
+    EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxProxyAddr"),
+              RegistryValue::String("127.0.0.1"));
+    EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxUseProxy"), RegistryValue::Dword(1));
+    EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "Binary"),
+              (RegistryValue{RegistryValue::Type::Other, "hex:01,\\\n  02", 0}));
+    // Written and read again, the document holds the same values and text.
+    const std::string written = doc.Serialize();
+    const RegistryDocument again = RegistryDocument::Parse(written);
+    EXPECT_EQ(again.Entries(), doc.Entries());
+    EXPECT_EQ(again.Serialize(), written);
+    EXPECT_EQ(written.find('\r'), std::string::npos);
+}
+
 TEST_F(RegistryTest, AMissingFileIsAnEmptyRegistryAndAnUnchangedOneIsNotRewritten) {
     EXPECT_FALSE(ReadRegistry().KeyExists(HKCU, "Software"));
     UpdateRegistry([](RegistryDocument& doc) { doc.CreateKey(HKCU, "Software\\Korvelsoft"); });

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The fuzzing campaign: builds the libFuzzer targets with Clang in build/fuzz,
+# runs each for SECONDS (default 600) on its corpus (tests/fuzz/corpus/TARGET)
+# and regression inputs with its dictionary, merges the new inputs that add
+# coverage back into the corpus folder, and prints a table of the runs.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]    every target when none is named
+#   scripts/fuzz.sh --seed [TARGET...]       merge the seeds of make_seeds.py
+#                                            (sample game data) into the corpora
+#
+# FUZZ_JOBS targets run side by side (default: half the cores, at most 6).
+# A finding (crash, leak, timeout, out-of-memory) is kept in
+# build/fuzz/findings/TARGET/ and makes the script exit with 1; copy it into
+# tests/fuzz/regressions/TARGET/ once the reader is fixed. Logs are in
+# build/fuzz/logs/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/fuzz
+inputs=$root/tests/fuzz
+
+seconds=600
+seed=false
+if [ "${1:-}" = "--seed" ]; then
+    seed=true
+    shift
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    seconds=$1
+    shift
+fi
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for source in "$inputs"/fuzz_*.cpp; do
+        name=$(basename "$source" .cpp)
+        targets+=("${name#fuzz_}")
+    done
+fi
+for target in "${targets[@]}"; do
+    if [ ! -f "$inputs/fuzz_$target.cpp" ]; then
+        echo "fuzz.sh: no fuzz target \"$target\" (tests/fuzz/fuzz_$target.cpp)" >&2
+        exit 2
+    fi
+done
+
+half=$(($(nproc) / 2))
+jobs=${FUZZ_JOBS:-$((half < 1 ? 1 : half > 6 ? 6 : half))}
+
+programs=()
+for target in "${targets[@]}"; do
+    programs+=("fuzz_$target")
+done
+CC=clang CXX=clang++ BUILD_TARGETS="${programs[*]}" "$root/scripts/setup.sh" "$build" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF \
+    -DVANTORRA_BENCHMARKS=OFF
+
+mkdir -p "$build/logs" "$build/findings" "$build/new"
+# Leaks are findings too; the suppressions are those of the test runs.
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1
+
+program_of() { echo "$build/tests/fuzz/fuzz_$1"; }
+
+# The options of a target: the common ones and those of TARGET.options (one a
+# line, such as -max_len=4096 for a reader whose work grows with the input).
+options_of() {
+    local target=$1
+    echo -rss_limit_mb=2048 -timeout=10 -close_fd_mask=2 -artifact_prefix="$build/findings/$target/"
+    [ -f "$inputs/$target.options" ] && cat "$inputs/$target.options"
+    return 0
+}
+
+# One target: fuzz into a folder of new inputs, then merge them into the corpus.
+run_target() {
+    local target=$1 program corpus log new dict=() options
+    program=$(program_of "$target")
+    corpus=$inputs/corpus/$target
+    log=$build/logs/$target.log
+    new=$build/new/$target
+    mkdir -p "$corpus" "$new" "$build/findings/$target"
+    [ -f "$inputs/$target.dict" ] && dict=(-dict="$inputs/$target.dict")
+    read -r -a options <<<"$(options_of "$target" | tr '\n' ' ')"
+    local places=("$new" "$corpus")
+    [ -d "$inputs/regressions/$target" ] && places+=("$inputs/regressions/$target")
+    "$program" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" "${dict[@]}" \
+        "${places[@]}" >"$log" 2>&1 || true
+    merge "$target" "$new"
+}
+
+# Keeps the inputs of `from` that add coverage to the corpus.
+merge() {
+    local target=$1 from=$2 options
+    read -r -a options <<<"$(options_of "$target" | tr '\n' ' ')"
+    "$(program_of "$target")" -merge=1 "${options[@]}" "$inputs/corpus/$target" "$from" \
+        >"$build/logs/$target.merge.log" 2>&1 || true
+    rm -rf "$from"
+}
+
+stat_of() { grep -o "stat::$2: *[0-9]*" "$build/logs/$1.log" | grep -o '[0-9]*$' | tail -1; }
+
+print_table() {
+    printf '%-20s %12s %9s %8s %9s  %s\n' target executions exec/s coverage findings corpus
+    local target findings cov
+    for target in "${targets[@]}"; do
+        findings=$(find "$build/findings/$target" -type f | wc -l)
+        cov=$(grep -o 'cov: [0-9]*' "$build/logs/$target.log" | tail -1 | grep -o '[0-9]*' || true)
+        printf '%-20s %12s %9s %8s %9s  %s\n' "$target" "$(stat_of "$target" number_of_executed_units)" \
+            "$(stat_of "$target" average_exec_per_sec)" "${cov:--}" "$findings" \
+            "$(find "$inputs/corpus/$target" -type f | wc -l) files"
+    done
+}
+
+if $seed; then
+    seeds=$build/seeds
+    rm -rf "$seeds"
+    python3 "$inputs/make_seeds.py" "$root" "$seeds"
+    for target in "${targets[@]}"; do
+        mkdir -p "$inputs/corpus/$target" "$build/findings/$target"
+        [ -d "$seeds/$target" ] && merge "$target" "$seeds/$target"
+        echo "$target: $(find "$inputs/corpus/$target" -type f | wc -l) inputs"
+    done
+    exit 0
+fi
+
+for target in "${targets[@]}"; do
+    rm -rf "$build/findings/$target"
+done
+running=0
+for target in "${targets[@]}"; do
+    run_target "$target" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
+done
+wait
+
+print_table
+found=$(find "$build/findings" -type f | wc -l)
+if [ "$found" -gt 0 ]; then
+    echo "fuzz.sh: $found finding(s), in $build/findings" >&2
+    exit 1
+fi
