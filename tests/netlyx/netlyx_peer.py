@@ -18,6 +18,8 @@ Routes (below the host's root):
   /_nolength/N         N bytes without Content-Length
   /_bigheader          a header of about 70 KiB
   /_close              closes without an answer
+  /_trickle/MS/N       announces N bytes and sends one every MS milliseconds
+  /_tricklehead/MS     sends its status line one byte every MS milliseconds
 """
 import argparse
 import os
@@ -62,6 +64,15 @@ class Handler(socketserver.BaseRequestHandler):
             head += b"Content-Length: %d\r\n" % length
         conn.sendall(head + b"\r\n")
 
+    def trickle(self, conn, data, interval_ms):
+        # Until the client gives up: a failed send ends the answer.
+        for i in range(len(data)):
+            try:
+                conn.sendall(data[i:i + 1])
+            except OSError:
+                return
+            time.sleep(interval_ms / 1000.0)
+
     def answer(self, conn, host_root, path):
         parts = [p for p in path.split("/") if p]
         if parts[:1] == ["_wait"] and len(parts) == 2:
@@ -95,6 +106,13 @@ class Handler(socketserver.BaseRequestHandler):
             conn.sendall(b"ok")
             return
         if parts[:1] == ["_close"]:
+            return
+        if parts[:1] == ["_trickle"] and len(parts) == 3:
+            self.send_head(conn, "200 OK", int(parts[2]))
+            self.trickle(conn, b"t" * int(parts[2]), int(parts[1]))
+            return
+        if parts[:1] == ["_tricklehead"] and len(parts) == 2:
+            self.trickle(conn, b"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", int(parts[1]))
             return
         file_path = os.path.join(host_root, *parts) if parts else os.path.join(host_root, "_index")
         if not parts and not os.path.exists(file_path):

@@ -2,6 +2,7 @@
 #include "tests/netlyx/netns_harness.h"
 #include "tests/netlyx/test_support.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -129,6 +130,48 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"port_too_big", ":65536/file.dat", false},
                       FailureCase{"port_not_a_number", ":http/file.dat", false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+struct SlowCase {
+    const char* name;
+    const char* path;
+};
+
+void PrintTo(const SlowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SlowServerTest : public FetchTest, public ::testing::WithParamInterface<SlowCase> {};
+
+// The server sends one byte every two seconds: in full the reply would take
+// minutes, and no pause of it is long enough for the idle timeout.
+TEST_P(SlowServerTest, AReplySlowerThanTheSpeedLimitFailsTheRequest) {
+    using namespace std::chrono_literals;
+    const fs::path destination = temp / "game" / "Data" / "file.dat";
+    WriteFile(destination, "previous version");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        FetchToFile(NetlyxSettings{}, dataDir, host + GetParam().path, destination, SmallLimits()));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 3s) << "measured over one whole speed time";
+    EXPECT_LT(took, 60s) << "given up, not held for the whole reply";
+    EXPECT_EQ(ReadFile(destination), "previous version");
+    EXPECT_EQ(Entries(destination.parent_path()), std::vector<std::string>{"file.dat"});
+    EXPECT_FALSE(Exists(dataDir / "header.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlowServerTest,
+                         ::testing::Values(SlowCase{"in_the_body", "/_trickle/2000/100"},
+                                           SlowCase{"in_the_header", "/_tricklehead/2000"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(FetchTest, AReplyThatKeepsToTheSpeedLimitArrivesAfterAPause) {
+    // Nothing for 1.5 s, then all at once: slow only for part of a measuring time.
+    const std::string body(300000, 'b');
+    WriteFile(www / "big.bin", body);
+    ASSERT_TRUE(FetchToFile(NetlyxSettings{}, dataDir, host + "/_delay/1500/big.bin",
+                            dataDir / "big.bin", SmallLimits()));
+    EXPECT_EQ(ReadFile(dataDir / "big.bin"), body);
+}
 
 TEST_F(FetchTest, AProxyPortOutsideTheRangeFailsWithoutAConnection) {
     for (int port : {0, 65536, -1}) {

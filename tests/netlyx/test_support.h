@@ -2,12 +2,27 @@
 // Helpers shared by the netlyx tests: temporary folders, whole-file reads and
 // writes, and running a program with its own environment.
 
+#include "netlyx/inet_socket.h"
+
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace netlyx_test {
+
+// The socket limits made small for tests: a reply must bring 1 KiB a second,
+// measured over 3 s; a connection attempt gives up after 5 s, a stall after 20 s.
+inline netlyx::SocketLimits SmallLimits() {
+    using namespace std::chrono_literals;
+    netlyx::SocketLimits limits;
+    limits.connectTimeout = 5s;
+    limits.idleTimeout = 20s;
+    limits.lowSpeedBytes = 1024;
+    limits.lowSpeedTime = 3s;
+    return limits;
+}
 
 // A fresh folder below $TMPDIR (or /tmp), removed with the object.
 class TempDir {

@@ -263,6 +263,25 @@ TEST_F(TransferRunTest, AFailedUploadIsRetriedInTheSameRunWhenTheUpdateListArriv
     EXPECT_EQ(List("postponed.dat"), (Lines{Url("/_status/500/u"), "2"}));
 }
 
+TEST_F(TransferRunTest, ATricklingServerFailsItsRequestsAndTheRunGoesOn) {
+    // One byte every two seconds: without the speed limit the run would wait minutes.
+    const std::string slow = Url("/_trickle/2000/100");
+    WriteFile(www / "files" / "new.dat", "new file");
+    WriteFile(www / "up", "reply");
+    UpdateList({Url("/files/new.dat"), "1", "Data\\new.dat"});
+    WriteFile(data / "upload.dat", CrLf({slow, Url("/up")}));
+    netlyx::TransferOptions options;
+    options.programFolder = game;
+    options.updateListAddress = host + netlyx::kUpdateListPath;
+    options.limits = SmallLimits();
+    netlyx::RunTransfer(options);
+    EXPECT_EQ(List("upload.dat"), Lines{});
+    // Failed in the upload phase and once more in the retry phase.
+    EXPECT_EQ(List("postponed.dat"), (Lines{slow, "2"}));
+    EXPECT_EQ(ReadFile(game / "Data" / "new.dat"), "new file");
+    EXPECT_EQ(List("downloaded.dat"), (Lines{Url("/files/new.dat"), "1", "Data\\new.dat"}));
+}
+
 TEST_F(TransferRunTest, ACountAtOrAboveTheLimitIsDroppedOnTheNextFailure) {
     UpdateList({});
     WriteFile(data / "postponed.dat", CrLf({Url("/_status/500/a"), "7"}));
