@@ -5,6 +5,10 @@
 //   korun-sim music pause | resume | quit
 //   korun-sim music volume N      volume level 0-100
 //   korun-sim music status        prints "stopped=S length=L command=C"
+//   korun-sim music command N     writes any command word N (tests: values outside 1-5)
+//   korun-sim music hold MS       takes the mutex and keeps it MS milliseconds, as a game
+//                                 stuck in its critical section; prints "holding" once it
+//                                 has it (tests kill it there)
 //   --timeout MS (first)          how long to wait for the server (default 5000)
 //
 // A command is written only when the command word reads 0, and the program
@@ -53,7 +57,7 @@ void WriteInt(unsigned char* block, std::size_t offset, std::int32_t value) {
 
 int Usage() {
     std::fputs("usage: korun-sim music [--timeout MS] play FILE | pause | resume | quit | "
-               "volume N | status\n",
+               "volume N | status | command N | hold MS\n",
                stderr);
     return 2;
 }
@@ -174,6 +178,16 @@ int MusicMain(int argc, char** argv) {
         }
         command = 5;
         argument = *level;
+    } else if (verb == "command" && rest == 1) {
+        auto value = ParseInt(argv[index]);
+        if (!value)
+            return Usage();
+        command = *value;
+    } else if (verb == "hold" && rest == 1) {
+        auto ms = ParseInt(argv[index]);
+        if (!ms || *ms < 0)
+            return Usage();
+        argument = *ms;
     } else {
         return Usage();
     }
@@ -181,6 +195,15 @@ int MusicMain(int argc, char** argv) {
     Connection connection;
     if (!connection.Open(timeoutMs))
         return 1;
+
+    if (verb == "hold") {
+        connection.Locked([&](unsigned char*) {
+            std::puts("holding");
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::milliseconds(argument));
+        });
+        return 0;
+    }
 
     if (command == 0) {
         auto [stopped, length, word] = connection.Locked([](unsigned char* block) {
@@ -213,7 +236,7 @@ int MusicMain(int argc, char** argv) {
 
 korunsim::SubcommandRegistrar reg("music",
                                   "drive the music server (play FILE, pause, resume, "
-                                  "volume N, quit, status)",
+                                  "volume N, quit, status, command N, hold MS)",
                                   MusicMain);
 
 } // namespace

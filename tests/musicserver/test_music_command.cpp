@@ -1,6 +1,7 @@
 // korun-sim's music command drives the real server through the control block.
 #include "tests/musicserver/music_test_support.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -77,6 +78,32 @@ TEST_F(MusicCommandTest, DrivesTheServerThroughATrack) {
     Samples got = ReadSamples(fixture.audioFile());
     Span g = NonSilent(got, 2);
     EXPECT_GT(g.end - g.begin, 44100u);
+}
+
+TEST_F(MusicCommandTest, AnyCommandWordAndAGameKilledInsideItsCriticalSection) {
+    GameWindow window;
+    auto server = fixture.StartServer();
+    GameSide game;
+    ASSERT_TRUE(game.Connect());
+    EXPECT_EQ(Music({"command", "6"}).code, std::optional<int>(0)) << "cleared without effect";
+    EXPECT_EQ(Music({"status"}).out, "stopped=1 length=0 command=0\n");
+
+    // A game that dies holding the mutex lets it go with its death.
+    const fs::path holding = fixture.dir() / "hold.out";
+    ChildProcess holder(KorunSimProgram(), {"music", "hold", "60000"}, fixture.ServerEnvironment(),
+                        fixture.dir() / "hold.err", holding);
+    for (int i = 0; i < 500 && std::ifstream(holding).peek() == EOF; ++i)
+        std::this_thread::sleep_for(10ms);
+    std::ifstream in(holding);
+    std::string line;
+    std::getline(in, line);
+    ASSERT_EQ(line, "holding");
+    kill(holder.pid(), SIGKILL);
+    EXPECT_TRUE(holder.Wait(5s).has_value());
+    EXPECT_EQ(Music({"volume", "40"}).code, std::optional<int>(0));
+    EXPECT_EQ(Music({"status"}).out, "stopped=1 length=0 command=0\n");
+    EXPECT_EQ(Music({"quit"}).code, std::optional<int>(0));
+    EXPECT_EQ(server->Wait(5s), std::optional<int>(1));
 }
 
 } // namespace

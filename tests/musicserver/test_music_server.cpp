@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace musictest;
 using namespace std::chrono_literals;
@@ -364,7 +365,14 @@ TEST_P(MusicServerRefusedTest, ShowsItsMessageAndStaysStopped) {
         path = text.string();
     else if (std::string(c.name) == "missing")
         path = (fixture.dir() / "missing.ogg").string();
-    else
+    else if (std::string(c.name) == "fifo") {
+        // Opening a FIFO waits for a writer that never comes: refused, not waited for.
+        path = (fixture.dir() / "pipe.ogg").string();
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (std::string(c.name) == "folder") {
+        path = (fixture.dir() / "folder.ogg").string();
+        fs::create_directories(path);
+    } else
         path = text.string() + std::string(260, 'x'); // no NUL within the 260 bytes
     ASSERT_NO_FATAL_FAILURE(StartServer());
     ASSERT_TRUE(game.Do(1, 0, path));
@@ -384,7 +392,8 @@ TEST_P(MusicServerRefusedTest, ShowsItsMessageAndStaysStopped) {
 
 INSTANTIATE_TEST_SUITE_P(Files, MusicServerRefusedTest,
                          ::testing::Values(RefusedCase{"notVorbis", 14}, RefusedCase{"missing", 13},
-                                           RefusedCase{"pathWithoutEnd", 13}),
+                                           RefusedCase{"pathWithoutEnd", 13},
+                                           RefusedCase{"fifo", 13}, RefusedCase{"folder", 13}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MusicServerTest, RefusedFilesLeaveNoDescriptorOpen) {
