@@ -1,16 +1,13 @@
 // Fuzz target: the scenario dump reader on arbitrary bytes, then the writer on
-// whatever texts the reader gave the scenario. Reading that dump back gives the
-// same texts, so writing again gives the same dump, unless a text is one the
-// format cannot carry: an empty name or one that begins with "#", a description
-// of more than one line, a line of more than 1024 bytes, or a text holding a
-// section keyword (sections are found by searching the whole text).
+// whatever texts the reader gave the scenario. When those are texts the format
+// can carry (no empty name, no "#", which may read back as a section keyword,
+// a one-line description, no line over 1024 bytes), reading the dump back
+// gives the same texts, so writing again gives the same dump.
 
 #include "editor/files/scenario_dump.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
-#include "editor/model/text_file.h"
-#include "fuzz_support.h"
-#include "platform/shared_list_file.h"
+#include "fuzz_scenario.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -62,47 +59,13 @@ std::unique_ptr<Scenario> MakeScenario() {
     return scenario;
 }
 
-constexpr std::string_view kKeywords[] = {"#TITLE",    "#DESCRIPTION", "#OBJECTIVES",
-                                          "#PAGES",    "#DYNGROUPS",   "#SWITCHES",
-                                          "#TRIGGERS", "#TIMERS",      "#PLAYERS"};
-
-bool IsKeywordLine(std::string_view line) {
-    for (std::string_view keyword : kKeywords)
-        if (line == keyword)
-            return true;
-    return false;
-}
-
-bool HoldsKeyword(std::string_view line) {
-    for (std::string_view keyword : kKeywords)
-        if (line.find(keyword) != std::string_view::npos)
-            return true;
-    return false;
-}
-
-// Whether every text of a dump the writer made comes back from reading it.
-bool SurvivesReading(std::string_view dump) {
-    std::string_view section;
-    int lines = 0;
-    for (const std::string& line : platform::SplitLines(dump)) {
-        if (IsKeywordLine(line)) {
-            section = line;
-            lines = 0;
-            continue;
-        }
-        if (line == "#END") {
-            section = {};
-            continue;
-        }
-        if (section.empty())
-            continue; // the empty line between two sections
-        ++lines;
-        const bool single = section == "#TITLE" || section == "#DESCRIPTION";
-        if ((single && lines > 1) || (!single && line.empty()) || line.starts_with('#') ||
-            line.size() > static_cast<size_t>(kMaxLineLength) || HoldsKeyword(line))
+// Whether every text the dump holds comes back from reading it: plain names
+// (fuzz_scenario.h), and a title and description of one line without "#".
+bool SurvivesReading(const Scenario& scenario) {
+    for (const std::string_view single : {scenario.Title(), scenario.Description()})
+        if (single.size() > 1000 || single.find_first_of("#\r\n") != std::string_view::npos)
             return false;
-    }
-    return true;
+    return fuzzing::PlainNames(scenario);
 }
 
 } // namespace
@@ -111,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::unique_ptr<Scenario> scenario = MakeScenario();
     LoadDumpFromMemory(*scenario, {reinterpret_cast<const char*>(data), size});
     const std::string written = DumpText(*scenario);
+    const bool survives = SurvivesReading(*scenario);
     LoadDumpFromMemory(*scenario, written);
-    if (SurvivesReading(written))
+    if (survives)
         FUZZ_CHECK(DumpText(*scenario) == written);
     return 0;
 }

@@ -2,8 +2,9 @@
 // directory: the add file, the description, the pages file and the scrambled
 // script, taken from the input (separated by NUL bytes; an empty part leaves
 // its file out). The title is the add file's first line, the description the
-// .dsc file byte for byte. A mission that opens without error is exported,
-// opened and exported again: both exports write the same files.
+// .dsc file byte for byte. A mission that opens without error, with texts the
+// formats can hold (fuzz_scenario.h), is exported, opened and exported again:
+// both exports write the same files.
 
 #include "editor/files/mission_export.h"
 #include "editor/files/script_reader.h"
@@ -81,8 +82,9 @@ Files ReadMission(const Places& places) {
     return files;
 }
 
-// Opens the mission as the editor does; false when reading it failed.
-bool Open(Scenario& scenario, int* result = nullptr) {
+// Opens the mission as the editor does; false when reading it failed. *plain
+// tells whether what was read is what the formats can hold (fuzz_scenario.h).
+bool Open(Scenario& scenario, int* result = nullptr, bool* plain = nullptr) {
     scenario.ResetObjects();
     fuzzing::FillMap(scenario);
     MissionState state;
@@ -91,6 +93,8 @@ bool Open(Scenario& scenario, int* result = nullptr) {
         if (result)
             *result = loaded;
         scenario.UpdateTexts();
+        if (plain)
+            *plain = fuzzing::PlainNames(scenario) && fuzzing::PlainPages(state.pages);
         return true;
     } catch (const EditorError&) {
         return false;
@@ -118,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteMission(places, input);
 
     int loaded = -1;
-    const bool opened = Open(scenario, &loaded);
+    bool plain = false;
+    const bool opened = Open(scenario, &loaded, &plain);
     FUZZ_CHECK(loaded == (input.add.empty() ? 0 : 1) || !opened);
     if (!opened || loaded == 0)
         return 0;
@@ -127,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A missing description file leaves the description as it was.
     FUZZ_CHECK(input.description.empty() || scenario.Description() == input.description);
 
+    if (!plain)
+        return 0;
     const std::optional<Files> first = Export(scenario, places);
     if (!first)
         return 0;

@@ -7,7 +7,10 @@
 #include "editor/model/string_table.h"
 #include "fuzz_support.h"
 
+#include <cctype>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace fuzzing {
 
@@ -79,6 +82,46 @@ inline void FillMap(Scenario& scenario) {
         scenario.Zones().Add(zone);
     for (const char* group : {"G0", "Guards", "Group1_Dyn"})
         scenario.MapGroups().Add(group);
+}
+
+// The mission's text formats mark their sections with "#" and escape nothing,
+// so a text holding a "#" may read back as a section keyword or lose the "#";
+// a name list skips empty lines, and no line may exceed 1024 bytes. The round
+// trips are checked for texts without these: a name is plain when it is not
+// empty, holds no "#" and no line break, and is at most 1000 bytes long.
+inline bool PlainName(std::string_view text) {
+    return !text.empty() && text.size() <= 1000 &&
+           text.find_first_of("#\r\n") == std::string_view::npos;
+}
+
+// Every text of every text group and every trigger name is plain.
+inline bool PlainNames(const Scenario& scenario) {
+    for (const plotwright::model::TextGroup& group : scenario.TextGroups())
+        for (const std::string& text : group.texts)
+            if (!PlainName(text))
+                return false;
+    for (int i = 0; i < scenario.Triggers().Count(); ++i)
+        if (const auto* trigger = scenario.Trigger(i); trigger && !PlainName(trigger->text))
+            return false;
+    return true;
+}
+
+// Pages survive writing and reading when their texts hold no "#" and do not
+// begin with what the reader takes for the page's number (a digit, a blank, a
+// minus), and their pictures' names hold no "#" and no dot before the
+// extension (the writer keeps a name up to its first dot).
+inline bool PlainPages(const std::vector<plotwright::model::PageRecord>& pages) {
+    for (const plotwright::model::PageRecord& page : pages) {
+        const std::string_view picture = page.picture;
+        const std::string_view text = page.text;
+        if (picture.find('#') != std::string_view::npos ||
+            picture.find('.') + 3 != picture.size() || text.find('#') != std::string_view::npos)
+            return false;
+        if (!text.empty() &&
+            (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == ' ' || text[0] == '-'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace fuzzing

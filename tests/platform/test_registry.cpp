@@ -118,17 +118,21 @@ TEST_F(RegistryTest, KeepsWhatItDoesNotChange) {
     EXPECT_EQ(Read(file), expected);
 }
 
-TEST(RegistryDocument, CarriageReturnsBeforeTheLineFeedBelongToTheLineEnd) {
+TEST(RegistryDocument, CarriageReturnsAtTheEndOfALineBelongToTheLineEnd) {
     // A CR LF file copied in text mode once more ends its lines with CR CR LF.
     const RegistryDocument doc =
         RegistryDocument::Parse("Windows Registry Editor Version 5.00\r\r\n\r\r\n; note\r\r\n"
                                 "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\r\r\n"
                                 "\"netlyxProxyAddr\"=\"127.0.0.1\"\r\r\n"
                                 "\"netlyxUseProxy\"=dword:00000001\r\r\r\n"
-                                "\"Binary\"=hex:01,\\\r\r\n  02\r\r\n");
+                                "\"Binary\"=hex:01,\\\r\r\n  02\r\r\n"
+                                "\"netlyxProxyPort\"=dword:00000c38\r\t");
     EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxProxyAddr"),
               RegistryValue::String("127.0.0.1"));
     EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxUseProxy"), RegistryValue::Dword(1));
+    EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxProxyPort"),
+              RegistryValue::Dword(0xc38))
+        << "a CR before blanks at the end of the file";
     EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "Binary"),
               (RegistryValue{RegistryValue::Type::Other, "hex:01,\\\n  02", 0}));
     // Written and read again, the document holds the same values and text.
