@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kNationCount = 8;
 constexpr long long kMaxUnitsPerLine = 10000;
+// All units of a world: more than any mission needs, and a long file of full
+// lines cannot fill the memory.
+constexpr std::size_t kMaxUnits = 1000000;
 
 std::vector<std::string> SplitTokens(const std::string& line) {
     std::vector<std::string> tokens;
@@ -93,6 +96,8 @@ World World::Load(const std::string& path) {
                 error.Fail("unexpected \"" + t[6] + "\" after the group");
             const int zone = t[4] == "-" ? -1 : world.AddZone(t[4]);
             const int group = (last < 6 || t[5] == "-") ? -1 : world.AddGroup(t[5]);
+            if (world.units.size() + static_cast<std::size_t>(count) > kMaxUnits)
+                error.Fail("the world holds more than " + std::to_string(kMaxUnits) + " units");
             for (long long i = 0; i < count; ++i) {
                 const int index = static_cast<int>(world.units.size());
                 world.units.push_back(WorldUnit{nation, t[3], zone, group, selected});

@@ -8,7 +8,8 @@
 //   zone NAME                                   a zone (may stay empty)
 //   group NAME                                  a unit group of the map (may stay empty)
 //   units COUNT NATION TYPE ZONE [GROUP] [selected]
-//                                               COUNT units of nation NATION (0-7) and
+//                                               COUNT (1-10000; a world holds at most
+//                                               1000000) units of nation NATION (0-7) and
 //                                               unit type TYPE in ZONE ("-": none),
 //                                               members of GROUP ("-": none), selected
 //                                               by their nation when "selected" is given

@@ -1,6 +1,7 @@
 // korun-sim started as korun.exe from a game directory, the way the editor
 // starts the game, and spoken to through its window socket.
 #include "gamehost/game_window.h"
+#include "gamehost/sim/start_file.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
@@ -195,6 +196,18 @@ TEST_F(KorunSimTest, AnswersTheOpenMessageFromStartDatThenLogsTheRestore) {
                             "send 1234 5 6",
                             "post 1234 7 8",
                         }));
+}
+
+TEST_F(KorunSimTest, OnlyTheStartOfAHugeStartDatIsRead) {
+    ASSERT_GT(StartGame(""), 0);
+    const std::string map = "C:\\Maps\\Bay.m3d\r\n";
+    WriteStartDat(map + std::string(4 << 20, 'x'));
+    EXPECT_EQ(platform::SendWindowMessage(Window(), gamehost::kOpenStartFileMessage, 0, 0), 1);
+    ASSERT_TRUE(WaitUntil([&] { return HasLine("open mission C:\\Maps\\Bay.m3d"); }));
+    const std::vector<std::string> events = Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[1], "startdat C:\\Maps\\Bay.m3d<CR><LF>" +
+                             std::string(korunsim::kMaxStartFileBytes - map.size(), 'x'));
 }
 
 TEST_F(KorunSimTest, QuitMessageAndSignalEndTheGameAndRemoveItsWindow) {

@@ -35,6 +35,17 @@ TEST_P(BadRunTest, FailsWithAClearMessage) {
     EXPECT_EQ(ReadText(dir / "out.txt").find("RegisterVar"), std::string::npos);
 }
 
+// 101 full lines: one more than a world holds.
+const char* CrowdedWorld() {
+    static const std::string world = [] {
+        std::string text;
+        for (int line = 0; line < 101; ++line)
+            text += "units 10000 0 Rider z_a\n";
+        return text;
+    }();
+    return world.c_str();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRunTest,
     ::testing::Values(
@@ -59,6 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                {VELMORA_SO, "WORLD"},
                1,
                "world.txt:1: COUNT 10001 is out of range 1 to 10000"},
+        BadRun{"MoreUnitsThanAWorldHolds",
+               CrowdedWorld(),
+               {VELMORA_SO, "WORLD"},
+               1,
+               "world.txt:101: the world holds more than 1000000 units"},
         BadRun{"WordAfterTheGroup",
                "units 1 0 Rider z_a g1 extra\n",
                {VELMORA_SO, "WORLD"},
