@@ -8,7 +8,8 @@
 #   scripts/fuzz.sh --seed [TARGET...]       merge the seeds of make_seeds.py
 #                                            (sample game data) into the corpora
 #
-# FUZZ_JOBS targets run side by side (default: half the cores, at most 6).
+# FUZZ_JOBS targets run side by side (default: half the cores, at most 6);
+# with FUZZ_RUNS set, a target also stops after that many executions.
 # A finding (crash, leak, timeout, out-of-memory) is kept in
 # build/fuzz/findings/TARGET/ and makes the script exit with 1; copy it into
 # tests/fuzz/regressions/TARGET/ once the reader is fixed. Logs are in
@@ -62,10 +63,13 @@ export UBSAN_OPTIONS=print_stacktrace=1
 program_of() { echo "$build/tests/fuzz/fuzz_$1"; }
 
 # The options of a target: the common ones and those of TARGET.options (one a
-# line, such as -max_len=4096 for a reader whose work grows with the input).
+# line; a later option wins). Inputs are at most 4 KiB unless a target says
+# otherwise: enough for every structure of the formats, and short inputs keep
+# the runs fast and the corpora small.
 options_of() {
     local target=$1
-    echo -rss_limit_mb=2048 -timeout=10 -close_fd_mask=2 -artifact_prefix="$build/findings/$target/"
+    echo -rss_limit_mb=2048 -timeout=10 -close_fd_mask=2 -max_len=4096 \
+        -artifact_prefix="$build/findings/$target/"
     [ -f "$inputs/$target.options" ] && cat "$inputs/$target.options"
     return 0
 }
@@ -80,6 +84,7 @@ run_target() {
     mkdir -p "$corpus" "$new" "$build/findings/$target"
     [ -f "$inputs/$target.dict" ] && dict=(-dict="$inputs/$target.dict")
     read -r -a options <<<"$(options_of "$target" | tr '\n' ' ')"
+    [ -n "${FUZZ_RUNS:-}" ] && options+=(-runs="$FUZZ_RUNS")
     local places=("$new" "$corpus")
     [ -d "$inputs/regressions/$target" ] && places+=("$inputs/regressions/$target")
     "$program" -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" "${dict[@]}" \

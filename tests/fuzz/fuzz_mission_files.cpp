@@ -31,7 +31,7 @@ struct Game {
         // A map without a script path chunk: exporting leaves it as it is.
         fuzzing::WriteBytes(root / "Maps" / (std::string(kMission) + ".m3d"),
                             std::string_view("5DMP\0\0\0\0\0\0\0\0ENDM\4\0\0\0", 20));
-        StringTable::LoadFromMemory(fuzzing::kStrings);
+        fuzzing::LoadStrings(root.path());
         scenario = std::make_unique<Scenario>(root.path());
         scenario->SetMapDirectory(scenario->GameDirectory() + "\\Maps\\");
         scenario->SetMissionName(kMission);

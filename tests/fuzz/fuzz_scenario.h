@@ -1,14 +1,16 @@
 #pragma once
-// The scenario the script fuzz targets read into: declarations that use every
-// form the script reader treats specially, formations, unit types and
-// upgrades, and a map of zones and groups.
+// The scenario the script fuzz targets read into: the data files of the sample
+// game directory (declarations of every form, formations, unit types and
+// upgrades) and the zones and groups of a sample map.
 
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 #include "fuzz_support.h"
+#include "platform/host_path.h"
 
 #include <cctype>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -17,53 +19,15 @@ namespace fuzzing {
 using plotwright::model::Scenario;
 using plotwright::model::StringTable;
 
-inline constexpr const char* kStrings = "#STRINGS\r\ntxtPlayer Player\r\ntxtDynGroup Group\r\n"
-                                        "txtObjective Objective\r\ntxtSwitch Switch\r\n"
-                                        "txtTimer Timer\r\ntxtALWAYS always\r\ntxtIfSmall if \r\n"
-                                        "txtOpenBrace [\r\ntxtCloseBrace ]\r\n#END\r\n";
-
-inline constexpr const char* kDeclarations =
-    "#FUNCTIONS\r\n"
-    "Always() \"always\" \"Always\"\r\n"
-    "GroupInZone([groups],[zones]) \"<1:g> in <2:z>\" \"In zone\"\r\n"
-    "!GroupInZone([groups],[zones]) \"<1:g> not in <2:z>\" \"Not in zone\"\r\n"
-    "Units([zones],[players])[compare][0..max] \"<1:z> <2:p> <3:c> <4:n>\" \"Units\"\r\n"
-    "VarValue([variables])[compare][-100..100] \"<1:v> <2:c> <3:n>\" \"Variable\"\r\n"
-    "AskQuestionEx([_pages]) \"ask <1:q>\" \"Ask\"\r\n"
-    "CreateObject0([dyngroups],[players],[zones],[_direction],[_formations],[_unittypes]) "
-    "\"create <1:d> <2:p> <3:z> <4:r> <5:f> <6:u>\" \"Create\"\r\n"
-    "SaveSelectedUnits([players],[dyngroups]) \"keep <1:p> <2:d>\" \"Keep\"\r\n"
-    "EnableUnit([players],[_unittypes],[0..1]) \"allow <1:p> <2:u> <3:y>\" \"Allow\"\r\n"
-    "InitialUpgradeEx([players],[_upgrades]) \"<1:p> has <2:u>\" \"Upgrade\"\r\n"
-    "DisableUpgrade([players],[_upgrades]) \"<1:p> lacks <2:u>\" \"No upgrade\"\r\n"
-    "[variables]=Store([players]) \"<1:v> = <2:p>\" \"Store\"\r\n"
-    "ShowPageEx([_pages]) \"show <1:p>\" \"Show\"\r\n"
-    "EnableMission([objectives]) \"show <1:o>\" \"Objective\"\r\n"
-    "RunTrigger([blocks]) \"run <1:t>\" \"Run\"\r\n"
-    "SetSwitch([switches],[0..1]) \"set <1:s> <2:v>\" \"Set\"\r\n"
-    "#END\r\n"
-    "#GROUPS\r\n#nations\r\nRed\r\nBlue\r\n#compare\r\n==\r\n!=\r\n>\r\n<\r\n"
-    "#$variables\r\nV0\r\nV1\r\n#END\r\n";
-
-inline constexpr const char* kStructure =
-    "#CONDITION\r\nAlways\r\nGroupInZone\r\nUnits\r\nVarValue\r\n"
-    "AskQuestionEx\r\n#END\r\n"
-    "#ACTION\r\nCreateObject0\r\nSaveSelectedUnits\r\nEnableUnit\r\n"
-    "InitialUpgradeEx\r\nDisableUpgrade\r\nStore\r\nShowPageEx\r\n"
-    "EnableMission\r\nRunTrigger\r\nSetSwitch\r\n#END\r\n";
-
-// Writes the data files of a game directory at `root`.
+// Writes the data files of a game directory at `root`: those of the sample
+// game directory, whose declarations use every form and every argument kind.
 inline void WriteGameData(const fs::path& root) {
-    fs::create_directories(root / "Data");
-    fuzzing::WriteBytes(root / "Data/str", kStrings);
-    fuzzing::WriteBytes(root / "Data/FuncDecl", kDeclarations);
-    fuzzing::WriteBytes(root / "Data/FuncStruct", kStructure);
-    fuzzing::WriteBytes(root / "Data/orders.lst",
-                        "#Line\r\n***\r\n#END\r\n#Wedge\r\n *\r\n***\r\n#END\r\n");
-    fuzzing::WriteBytes(root / "Data/unitslist.dat",
-                        "Red\r\nPike(RE) Pikeman\r\nCommon(RE) All\r\nBlue\r\nBow(BL) Archer\r\n");
-    fuzzing::WriteBytes(root / "Data/upglist.dat",
-                        "Red Pike(armour) Armour\r\nBlue Granary Granary\r\n");
+    fs::create_directories(root);
+    fs::copy(SourceDir() / "gamedata" / "Data", root / "Data", fs::copy_options::recursive);
+}
+
+inline void LoadStrings(const fs::path& root) {
+    StringTable::Load(platform::GamePathFromHost(root));
 }
 
 // A scenario of a game directory with those data files, made in a folder
@@ -71,16 +35,21 @@ inline void WriteGameData(const fs::path& root) {
 inline std::unique_ptr<Scenario> MakeScenario() {
     const fuzzing::ScratchFolder root("fuzz-scenario");
     WriteGameData(root.path());
-    StringTable::LoadFromMemory(kStrings);
+    LoadStrings(root.path());
     return std::make_unique<Scenario>(root.path());
 }
 
+// The zones and groups of the sample map Thornvale, and a few names that test
+// the script's words: one with a blank, one that is a keyword, one that looks
+// like a dynamic group.
 inline void FillMap(Scenario& scenario) {
     scenario.Zones().Clear();
     scenario.MapGroups().Clear();
-    for (const char* zone : {"Z0", "Ford", "TIMES", "A B"})
+    for (const char* zone : {"Old Ford", "Mill Hill", "North Gate", "South Gate", "Crossroads",
+                             "Ravens Wood", "Stonebridge", "Watchtower", "TIMES", "Ford"})
         scenario.Zones().Add(zone);
-    for (const char* group : {"G0", "Guards", "Group1_Dyn"})
+    for (const char* group : {"Vale Guard", "Border Riders", "Hill Archers", "Raiders", "Caravan",
+                              "Empty Camp", "Group1_Dyn", "Guards"})
         scenario.MapGroups().Add(group);
 }
 
@@ -94,11 +63,18 @@ inline bool PlainName(std::string_view text) {
            text.find_first_of("#\r\n") == std::string_view::npos;
 }
 
-// Every text of every text group and every trigger name is plain.
+// Every text of every text group and every trigger name is plain, and the
+// dynamic groups' names differ from each other and from the map groups' (the
+// reader renames one that does not, once per opening, by a leading "_").
 inline bool PlainNames(const Scenario& scenario) {
     for (const plotwright::model::TextGroup& group : scenario.TextGroups())
         for (const std::string& text : group.texts)
             if (!PlainName(text))
+                return false;
+    std::set<std::string> groups;
+    for (const plotwright::model::TextList* list : {&scenario.MapGroups(), &scenario.DynGroups()})
+        for (const std::string& text : *list)
+            if (!groups.insert(text).second && list == &scenario.DynGroups())
                 return false;
     for (int i = 0; i < scenario.Triggers().Count(); ++i)
         if (const auto* trigger = scenario.Trigger(i); trigger && !PlainName(trigger->text))

@@ -45,6 +45,28 @@ class Seeds:
             self.put(target, 'seed%02d' % i, data)
 
 
+def compact_script(script, triggers_per_seed=4):
+    """Short scripts from a long one: the declarations without the default names
+    of the numbered groups (DynGroup7_Dyn, Switch12, ...), and the triggers a few
+    at a time, each with the block end and the auxiliary block. Short inputs keep
+    the fuzzer fast and the corpus small; the reader meets every part anyway."""
+    import re
+    numbered = re.compile(rb'^(DynGroup\d+_Dyn|Switch\d+|Timer\d+|Trigger\d+|Objective\d+)\r?$')
+    lines = [l for l in script.split(b'\n') if not numbered.match(l)]
+    text = b'\n'.join(lines)
+    start = text.index(b'#SCRIPT')
+    body_start = text.index(b'\n', start) + 1
+    end = text.index(b'#END', body_start)
+    head, body, tail = text[:body_start], text[body_start:end], text[end:]
+    dash = b'%' + b'-' * 79
+    triggers = [t for t in body.split(dash) if t.strip()]
+    seeds = []
+    for i in range(0, len(triggers), triggers_per_seed):
+        part = triggers[i:i + triggers_per_seed]
+        seeds.append(head + dash.join(part) + dash + b'\r\n' + tail)
+    return seeds
+
+
 def data_folders(seeds):
     return [('gamedata', 'Data'), ('tests', 'files', 'golden', 'small_mission', 'Data')]
 
@@ -84,14 +106,16 @@ def editor_seeds(s):
     golden = ('tests', 'files', 'golden', 'small_mission', 'expected')
     golden_script = s.read(*golden, 'Ford.script')
     golden_pages = s.read(*golden, 'Ford.txt')
-    s.put_all('script_reader', [script, golden_script, pages, golden_pages])
-    s.put_all('script_round_trip', [pages + b'\0' + script, golden_pages + b'\0' + golden_script])
+    scripts = compact_script(script) + [golden_script]
+    s.put_all('script_reader', scripts + [pages, golden_pages])
+    s.put_all('script_round_trip', [pages + b'\0' + sc for sc in scripts] +
+              [golden_pages + b'\0' + golden_script])
     s.put_all('pages_file', [pages, golden_pages])
     s.put_all('mission_files', [
-        add + b'\0' + description + b'\0' + pages + b'\0' + script,
+        add + b'\0' + description + b'\0' + pages + b'\0' + scripts[0],
         s.read(*golden, 'Ford.add') + b'\0' + s.read(*golden, 'Ford.dsc') + b'\0' +
         golden_pages + b'\0' + golden_script,
-        b'\0' + description + b'\0' + pages + b'\0' + script])
+        b'\0' + description + b'\0' + pages + b'\0' + scripts[1]])
     s.put_all('dump', [
         b'#TITLE\r\nThe Ford\r\n#END\r\n\r\n#DESCRIPTION\r\nHold it.\r\n#END\r\n\r\n'
         b'#OBJECTIVES\r\nHold the ford\r\nKeep the bridge\r\n#END\r\n\r\n'
