@@ -4,6 +4,7 @@
 
 #include "editor/files/bmp_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,22 @@ void ExpectMissionPicture(const std::string& b, const RgbImage& picture,
 }
 
 } // namespace
+
+TEST(RgbImage, StartsBlackAndCopiesItsPixels) {
+    RgbImage image(3000, 2000); // large enough to come as fresh pages
+    EXPECT_EQ(image.pixels.size(), 3000u * 2000u * 3u);
+    EXPECT_TRUE(std::all_of(image.pixels.begin(), image.pixels.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+    image.SetPixel(2999, 1999, {1, 2, 3});
+    RgbImage copy = image;
+    image.SetPixel(2999, 1999, {4, 5, 6});
+    EXPECT_EQ(copy.Pixel(2999, 1999), (PixelColor{1, 2, 3}));
+    EXPECT_NE(copy.pixels, image.pixels);
+    RgbImage moved = std::move(copy);
+    EXPECT_EQ(moved.Pixel(2999, 1999), (PixelColor{1, 2, 3}));
+    EXPECT_TRUE(copy.pixels.empty()); // a moved-from buffer is empty
+    EXPECT_TRUE(RgbImage(0, 5).pixels.empty());
+}
 
 TEST(BmpFile, EightBitBottomUpAndTopDown) {
     // Two rows of three pixels, each row padded to four bytes.
