@@ -598,6 +598,15 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
         bound = scenario_.BindCommand(command, pending.name, byName);
     if (!bound)
         Fail(statementAt, pending.name + kNotRecognized);
+    // A compared call takes its operator from the argument before the value;
+    // a number standing there ("5 <") is no operator, and the writer could
+    // only write it back as "ERROR".
+    if (bound->form == FormCompare && command.argumentCount >= 2) {
+        const int op = command.value[command.argumentCount - 2];
+        if (op < 0 || op >= static_cast<int>(std::size(kOperators)))
+            Fail(statementAt,
+                 "Scenario::ParseFunArg - no comparison operator in " + pending.name + ".");
+    }
     list.Append(std::move(owned));
 }
 

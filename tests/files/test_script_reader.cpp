@@ -521,6 +521,8 @@ const ErrorCase kErrorCases[] = {
      "Scenario::ParseFunArg  - Incorrect argument representation in " + Padded40(",Z0 ) "), 4, 13},
     {"unknown operator", "CONDITION \tGetUnitsAmount0( Z0,1 ) => 5\nACTION \t\t\n",
      "Scenario::ParseFunArg - unknown comparison operator \"=>\" in GetUnitsAmount0.", 2, 36},
+    {"value before the operator", "CONDITION \tGetUnitsAmount0( Z0,1 ) 5 <\nACTION \t\t\n",
+     "Scenario::ParseFunArg - no comparison operator in GetUnitsAmount0.", 2, 12},
     {"operator =", "CONDITION \tVar1 = 5\nACTION \t\t\n",
      "Scenario::ParseFunArg - unknown comparison operator \"=\" in VarValue.", 2, 17},
     {"ninth argument", kAlwaysHead + "\tSetSwitch( 1,2,3,4,5,6,7,8,9 ) \n",
