@@ -94,7 +94,8 @@ bool Open(Scenario& scenario, int* result = nullptr, bool* plain = nullptr) {
             *result = loaded;
         scenario.UpdateTexts();
         if (plain)
-            *plain = fuzzing::PlainNames(scenario) && fuzzing::PlainPages(state.pages);
+            *plain = fuzzing::PlainNames(scenario) && fuzzing::PlainConditions(scenario) &&
+                     fuzzing::PlainPages(state.pages);
         return true;
     } catch (const EditorError&) {
         return false;

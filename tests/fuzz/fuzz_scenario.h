@@ -3,8 +3,10 @@
 // game directory (declarations of every form, formations, unit types and
 // upgrades) and the zones and groups of a sample map.
 
+#include "editor/model/command_block.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
+#include "editor/model/term_command.h"
 #include "fuzz_support.h"
 #include "platform/host_path.h"
 
@@ -79,6 +81,29 @@ inline bool PlainNames(const Scenario& scenario) {
     for (int i = 0; i < scenario.Triggers().Count(); ++i)
         if (const auto* trigger = scenario.Trigger(i); trigger && !PlainName(trigger->text))
             return false;
+    return true;
+}
+
+// A condition list of one Always is written as the word ALWAYS, which the
+// reader takes for no condition at all: both mean "always", but the second
+// reading has one condition less than the first.
+inline bool SoleAlways(const plotwright::model::ConditionSet& conditions) {
+    const auto* call = dynamic_cast<const plotwright::model::TermCommand*>(conditions.Get(0));
+    return conditions.Count() == 1 && call && call->function && call->function->name == "Always";
+}
+
+// No trigger and no IF block of the script has a sole Always condition.
+inline bool PlainConditions(const Scenario& scenario) {
+    for (int i = 0; i < scenario.Triggers().Count(); ++i) {
+        const plotwright::model::CommandBlock* trigger = scenario.Trigger(i);
+        if (!trigger || SoleAlways(trigger->conditions))
+            return false;
+        for (int k = 0; k < trigger->actions.Count(); ++k)
+            if (const auto* block =
+                    dynamic_cast<const plotwright::model::IfBlock*>(trigger->actions.Get(k));
+                block && SoleAlways(block->conditions))
+                return false;
+    }
     return true;
 }
 

@@ -1,9 +1,9 @@
 // Fuzz target: the mission script and pages file, read, written and read
 // again as the editor opens a mission. The input is a pages file and an
-// unscrambled script, separated by a NUL byte. When both read without error and
-// what was read is what the formats can hold (fuzz_scenario.h: PlainNames,
-// PlainPages), the mission written from them reads without error too, and
-// writing that gives the same script and pages file.
+// unscrambled script, separated by a NUL byte. When both read without error
+// and what was read is what the formats can hold (fuzz_scenario.h: PlainNames,
+// PlainConditions, PlainPages), the mission written from them reads without
+// error too, and writing that gives the same script and pages file.
 
 #include "editor/files/map_scenario.h"
 #include "editor/files/mission_export.h"
@@ -36,7 +36,8 @@ std::optional<Written> ReadAndWrite(Scenario& scenario, std::string_view pages,
         scenario.UpdateTexts();
         const MissionScript written = MissionScriptText(scenario);
         return Written{written.bytes, PagesFileText(scenario, written.pages),
-                       fuzzing::PlainNames(scenario) && fuzzing::PlainPages(written.pages)};
+                       fuzzing::PlainNames(scenario) && fuzzing::PlainConditions(scenario) &&
+                           fuzzing::PlainPages(written.pages)};
     } catch (const EditorError&) {
         return std::nullopt;
     }
