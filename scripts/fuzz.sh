@@ -7,6 +7,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    every target when none is named
 #   scripts/fuzz.sh --seed [TARGET...]       merge the seeds of make_seeds.py
 #                                            (sample game data) into the corpora
+#   scripts/fuzz.sh --minimise [TARGET...]   rewrite each corpus as the fewest inputs
+#                                            that reach every edge it reaches
 #
 # FUZZ_JOBS targets run side by side (default: half the cores, at most 6);
 # with FUZZ_RUNS set, a target also stops after that many executions.
@@ -20,9 +22,9 @@ build=$root/build/fuzz
 inputs=$root/tests/fuzz
 
 seconds=600
-seed=false
-if [ "${1:-}" = "--seed" ]; then
-    seed=true
+mode=fuzz
+if [ "${1:-}" = "--seed" ] || [ "${1:-}" = "--minimise" ]; then
+    mode=${1#--}
     shift
 elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
     seconds=$1
@@ -115,7 +117,30 @@ print_table() {
     done
 }
 
-if $seed; then
+# The corpus kept in the repository: inputs are chosen by the edges they reach
+# (-use_counters=0), not by how often, which keeps it a fraction of the size.
+minimise() {
+    local target=$1 fresh=$build/minimised/$target options
+    rm -rf "$fresh"
+    mkdir -p "$fresh" "$build/findings/$target"
+    read -r -a options <<<"$(options_of "$target" | tr '\n' ' ')"
+    "$(program_of "$target")" -merge=1 -use_counters=0 "${options[@]}" "$fresh" \
+        "$inputs/corpus/$target" >"$build/logs/$target.minimise.log" 2>&1
+    rm -rf "$inputs/corpus/$target"
+    mv "$fresh" "$inputs/corpus/$target"
+}
+
+if [ "$mode" = minimise ]; then
+    for target in "${targets[@]}"; do
+        minimise "$target"
+        echo "$target: $(find "$inputs/corpus/$target" -type f | wc -l) inputs," \
+            "$(du -s --apparent-size --block-size=1K "$inputs/corpus/$target" | cut -f1) KiB"
+    done
+    echo "all corpora: $(du -s --apparent-size --block-size=1K "$inputs/corpus" | cut -f1) KiB"
+    exit 0
+fi
+
+if [ "$mode" = seed ]; then
     seeds=$build/seeds
     rm -rf "$seeds"
     python3 "$inputs/make_seeds.py" "$root" "$seeds"
