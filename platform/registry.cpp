@@ -257,9 +257,13 @@ RegistryDocument RegistryDocument::Parse(std::string_view text) {
             section.items.push_back(std::move(item));
             continue;
         }
-        // Another type (hex:..., hex(2):...); its data may go on over lines ending in "\".
+        // Another type (hex:..., hex(2):...); its data may go on over lines ending
+        // in "\". An empty line ends it: a "\" before one (or before the end of
+        // the file) has nothing to go on with, and the writer puts an empty line
+        // before every key, which must stay a key.
         std::string data(rest);
-        while (!data.empty() && data.back() == '\\' && i + 1 < lines.size())
+        while (!data.empty() && data.back() == '\\' && i + 1 < lines.size() &&
+               !TrimLeft(lines[i + 1]).empty())
             data += "\n" + lines[++i];
         item.value = {RegistryValue::Type::Other, data, 0};
         section.items.push_back(std::move(item));

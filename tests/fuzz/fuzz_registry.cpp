@@ -1,7 +1,7 @@
 // Fuzz target: the registry file. Whatever the text, parsing never fails, and
 // writing the document and parsing that again gives the same values; the text
-// written is then stable. A string set by the program (netlyx's proxy address,
-// taken from the input) is read back as it was set.
+// written is then stable. So it is after the program sets values (netlyx's
+// proxy address, taken from the input, and port), which read back as set.
 
 #include "fuzz_support.h"
 #include "platform/registry.h"
@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  RegistryValue::String(address));
     doc.SetValue(RegistryRoot::CurrentUser, kKey, "netlyxProxyPort",
                  RegistryValue::Dword(static_cast<std::uint32_t>(size)));
-    const RegistryDocument set = RegistryDocument::Parse(doc.Serialize());
+    const std::string changed = doc.Serialize();
+    const RegistryDocument set = RegistryDocument::Parse(changed);
+    FUZZ_CHECK(set.Entries() == doc.Entries());
+    FUZZ_CHECK(set.Serialize() == changed);
     FUZZ_CHECK(set.KeyExists(RegistryRoot::CurrentUser, kKey));
     const auto value = set.Value(RegistryRoot::CurrentUser, kKey, "netlyxProxyAddr");
     FUZZ_CHECK(value && *value == RegistryValue::String(address));

@@ -143,6 +143,23 @@ TEST(RegistryDocument, CarriageReturnsAtTheEndOfALineBelongToTheLineEnd) {
     EXPECT_EQ(written.find('\r'), std::string::npos);
 }
 
+TEST(RegistryDocument, AValueGoesOnOverLinesEndingInABackslashUpToAnEmptyLine) {
+    RegistryDocument doc = RegistryDocument::Parse("[HKEY_CURRENT_USER\\A]\n"
+                                                   "\"Binary\"=hex:01,\\\n  02,\\\n\n"
+                                                   "[HKEY_CURRENT_USER\\B]\n"
+                                                   "\"Dangling\"=hex:03,\\");
+    EXPECT_EQ(doc.Value(HKCU, "A", "Binary"),
+              (RegistryValue{RegistryValue::Type::Other, "hex:01,\\\n  02,\\", 0}));
+    EXPECT_TRUE(doc.KeyExists(HKCU, "B"));
+    // A key added after the value whose backslash ends the file stays a key of its own.
+    doc.SetValue(HKCU, "Software\\Korvelsoft", "netlyxUseProxy", RegistryValue::Dword(1));
+    const std::string written = doc.Serialize();
+    const RegistryDocument again = RegistryDocument::Parse(written);
+    EXPECT_EQ(again.Value(HKCU, "Software\\Korvelsoft", "netlyxUseProxy"), RegistryValue::Dword(1));
+    EXPECT_EQ(again.Entries(), doc.Entries());
+    EXPECT_EQ(again.Serialize(), written);
+}
+
 TEST_F(RegistryTest, AMissingFileIsAnEmptyRegistryAndAnUnchangedOneIsNotRewritten) {
     EXPECT_FALSE(ReadRegistry().KeyExists(HKCU, "Software"));
     UpdateRegistry([](RegistryDocument& doc) { doc.CreateKey(HKCU, "Software\\Korvelsoft"); });
