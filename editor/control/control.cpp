@@ -7,7 +7,10 @@ using namespace plotwright::model;
 namespace plotwright::control {
 
 Control::~Control() {
-    Controls().Forget(this);
+    // Forget edits tables_, so it works on a copy.
+    const std::vector<ControlTable*> tables = tables_;
+    for (ControlTable* table : tables)
+        table->Forget(this);
 }
 
 void Control::SetItems(std::span<const std::string>) {}

@@ -15,12 +15,15 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace plotwright::model {
 class TermCommand;
 } // namespace plotwright::model
 
 namespace plotwright::control {
+
+class ControlTable;
 
 // Codes of DoAction. Tree actions are relative to the item selected in the
 // window; a list knows only the two swatch switches.
@@ -45,8 +48,8 @@ public:
     Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
-    // Also removes the control from the program's ControlTable, so that no slot
-    // keeps pointing to a destroyed control.
+    // Also removes the control from every ControlTable that holds it, so that
+    // no slot keeps pointing to a destroyed control.
     virtual ~Control();
 
     virtual void SetItems(std::span<const std::string> items);
@@ -73,6 +76,11 @@ public:
 
 protected:
     std::string text_;
+
+private:
+    // The tables whose slots hold this control; kept by ControlTable.
+    friend class ControlTable;
+    std::vector<ControlTable*> tables_;
 };
 
 // Every skinned dialog; its text is the caption shown in the caption plate.

@@ -12,6 +12,7 @@
 #include "editor/model/check.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
+#include "editor/model/scope_guard.h"
 #include "editor/model/string_table.h"
 
 #include <string>
@@ -267,15 +268,13 @@ void ScenEditor::EditKeyWord(int displaySlot) {
     argumentSlot_ = displaySlot;
     argumentGroup_ = function.group[static_cast<size_t>(argument)];
     bool stored = false;
-    try {
+    {
+        const ScopeExit endEditing([this] {
+            nameCheckList_.reset();
+            dynMode_ = false;
+        });
         stored = ArgumentEditing(*this, *command, slot, argument).Run();
-    } catch (...) {
-        nameCheckList_.reset();
-        dynMode_ = false;
-        throw;
     }
-    nameCheckList_.reset();
-    dynMode_ = false;
     // The command may have been replaced while a dialog ran.
     if (stored && editedCommand_.get() == command)
         command->UpdateText(*this);

@@ -6,6 +6,7 @@
 #include "editor/model/command_block.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
+#include "editor/model/scope_guard.h"
 #include "editor/model/string_table.h"
 
 #include <algorithm>
@@ -308,15 +309,8 @@ void ScenEditor::AddTrigger() {
 }
 
 bool ScenEditor::RunNameDialog(const std::string& caption) {
-    bool accepted = false;
-    try {
-        accepted = RunDialog(kSlotEnterStringDialog, caption);
-    } catch (...) {
-        nameCheckList_.reset();
-        throw;
-    }
-    nameCheckList_.reset();
-    return accepted;
+    const ScopeExit dropNameCheck([this] { nameCheckList_.reset(); });
+    return RunDialog(kSlotEnterStringDialog, caption);
 }
 
 bool ScenEditor::NameIsValid(const std::string& name) const {
@@ -353,12 +347,10 @@ void ScenEditor::AddCommand(bool condition) {
     At(kSlotFunctionTree).SetTree(BuildFunctionChooser(Functions(), kind));
     OnControlEvent(kSlotFunctionTree);
     bool accepted = false;
-    try {
+    {
+        const ScopeFailure abandon([this] { AbandonEditedCommand(kSlotComNewPreview); });
         accepted =
             RunDialog(kSlotComNewDialog, Txt(condition ? "txtAddCondition" : "txtAddAction"));
-    } catch (...) {
-        AbandonEditedCommand(kSlotComNewPreview);
-        throw;
     }
     if (!editedCommand_) {
         DropEditedCommand(kSlotComNewPreview);
@@ -459,11 +451,9 @@ void ScenEditor::Modify() {
     const std::optional<SelectionPath> saved = At(kSlotScenarioTree).GetSelectionPath();
     At(kSlotComEditText).SetCommand(editedCommand_.get());
     bool accepted = false;
-    try {
+    {
+        const ScopeFailure abandon([this] { AbandonEditedCommand(kSlotComEditText); });
         accepted = RunDialog(kSlotComEditDialog, Txt("txtModCommand"));
-    } catch (...) {
-        AbandonEditedCommand(kSlotComEditText);
-        throw;
     }
     if (accepted) {
         if (CommandSeq* list = CurrentList(); list && CurrentItem())

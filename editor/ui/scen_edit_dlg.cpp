@@ -9,6 +9,7 @@
 #include "editor/files/script_reader.h"
 #include "editor/files/text_export.h"
 #include "editor/model/editor_trees.h"
+#include "editor/model/scope_guard.h"
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_tree_ctrl.h"
@@ -238,7 +239,7 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
         connect(button, &CoolButton::clicked, this, [this, cmd = command] { RunCommand(cmd); });
     }
     tree_ = widgets_.As<CoolTreeCtrl>(kIdScenarioTree);
-    table_.Set(kSlotScenarioTree, tree_);
+    treeBinding_ = std::make_unique<SlotBinding>(table_, kSlotScenarioTree, tree_);
     connect(tree_, &CoolTreeCtrl::SelectionChanged, this, [this] {
         ++busy_;
         RunGuarded([this] {
@@ -283,7 +284,6 @@ CScenEditDlg::~CScenEditDlg() {
     qApp->removeEventFilter(this);
     // The editor goes first: it points into the control table.
     editor_.reset();
-    table_.Forget(tree_);
 }
 
 void CScenEditDlg::BuildMenu() {
@@ -543,16 +543,15 @@ void CScenEditDlg::OpenMission() {
     FillUpgradeTree();
     editor_->ResetObjects();
     bool opened = false;
-    try {
+    {
+        const ScopeExit forgetUnlessOpened([&] {
+            if (!opened)
+                ForgetAfterFailedOpen();
+        });
         opened = files::OpenMission(*editor_, mapPath, false, missionState_);
-    } catch (...) {
-        ForgetAfterFailedOpen();
-        throw;
     }
-    if (!opened) {
-        ForgetAfterFailedOpen();
+    if (!opened)
         return;
-    }
     editor_->SetLoaded(true);
     editor_->SetModified(false);
     FillUpgradeTree();

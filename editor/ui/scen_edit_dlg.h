@@ -184,6 +184,7 @@ private:
     LayoutWidgets widgets_;
     std::map<int, skin::CoolButton*> buttons_;
     skin::CoolTreeCtrl* tree_ = nullptr;
+    std::unique_ptr<control::SlotBinding> treeBinding_;
     // The editing dialogs, made in this order with the window.
     std::unique_ptr<CComEdit> comEdit_;
     std::unique_ptr<CComNew> comNew_;

@@ -78,14 +78,48 @@ TEST(ControlTable, HoldsSixtyFourSlotsAndTheController) {
     EXPECT_EQ(table.Controller(), nullptr);
 }
 
-TEST(ControlTable, ADestroyedControlLeavesNoSlotBehind) {
+TEST(ControlTable, ADestroyedControlLeavesNoSlotBehindInAnyTable) {
+    ControlTable local;
     {
         FakeList list;
         Controls().Set(5, &list);
         Controls().Set(6, &list);
+        local.Set(7, &list);
     }
     EXPECT_EQ(Controls().Get(5), nullptr);
     EXPECT_EQ(Controls().Get(6), nullptr);
+    EXPECT_EQ(local.Get(7), nullptr);
+}
+
+TEST(ControlTable, AControlOutlivesTheTablesThatHeldIt) {
+    FakeList list;
+    {
+        ControlTable first;
+        first.Set(1, &list);
+        ControlTable second;
+        second.Set(2, &list);
+        second.Set(2, nullptr); // no longer held there
+    }
+    ControlTable third;
+    third.Set(3, &list);
+    // Destroying the list now touches only the table that still exists
+    // (the sanitizer build would see a use of a destroyed table).
+}
+
+TEST(SlotBinding, HoldsTheSlotForItsLifeAndLeavesAReassignedSlotAlone) {
+    ControlTable table;
+    FakeList list;
+    FakeList other;
+    {
+        const SlotBinding binding(table, 9, &list);
+        EXPECT_EQ(table.Get(9), &list);
+    }
+    EXPECT_EQ(table.Get(9), nullptr);
+    {
+        const SlotBinding binding(table, 9, &list);
+        table.Set(9, &other);
+    }
+    EXPECT_EQ(table.Get(9), &other);
 }
 
 TEST(Control, WrongKindsGiveNeutralResults) {

@@ -39,13 +39,8 @@ CEditPage::CEditPage(ControlTable& table, QWidget* parent)
       preview_(ReplaceControl(kIdPagePreview, new PagePreview)) {
     EnsureBitmapSet(BitmapSet::Texture);
     connect(tree_, &CoolTreeCtrl::SelectionChanged, this, [this] { SelectionChanged(); });
-    table.Set(kSlotEditPageDialog, this);
-    table.Set(kSlotPageTextEdit, text_);
-}
-
-CEditPage::~CEditPage() {
-    Table().Forget(this);
-    Table().Forget(text_);
+    Bind(kSlotEditPageDialog, this);
+    Bind(kSlotPageTextEdit, text_);
 }
 
 void CEditPage::ReadPictures(const std::string& gameDirectory) {

@@ -40,7 +40,6 @@ class CEditPage : public EditingDialog {
     Q_OBJECT
 public:
     explicit CEditPage(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CEditPage() override;
 
     // Reads the briefing pictures of the game directory (a game path) and
     // gives the tree its items. Throws "Cannot find Vantorra pictures

@@ -19,18 +19,13 @@ namespace plotwright::ui {
 
 CGroupSelect::CGroupSelect(ControlTable& table, QWidget* parent)
     : CGroupSelect(kLayoutGroupSelect, table, parent) {
-    table.Set(kSlotGroupSelectDialog, this);
-    table.Set(kSlotGroupSelectList, list_);
+    Bind(kSlotGroupSelectDialog, this);
+    Bind(kSlotGroupSelectList, list_);
 }
 
 CGroupSelect::CGroupSelect(int layoutId, ControlTable& table, QWidget* parent)
     : EditingDialog(layoutId, table, parent), list_(Widgets().As<CoolListBox>(kIdObjectList)) {
     connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
-}
-
-CGroupSelect::~CGroupSelect() {
-    Table().Forget(this);
-    Table().Forget(list_);
 }
 
 void CGroupSelect::OnShown() {
@@ -50,15 +45,10 @@ void CGroupSelect::OnOk() {
 
 CSelAdd::CSelAdd(ControlTable& table, QWidget* parent)
     : CGroupSelect(kLayoutSelAdd, table, parent), rename_(Widgets().As<CoolButton>(kIdRename)) {
-    table.Set(kSlotSelAddDialog, this);
-    table.Set(kSlotSelAddList, List());
+    Bind(kSlotSelAddDialog, this);
+    Bind(kSlotSelAddList, List());
     connect(List(), &CoolListBox::SelectionChanged, this, [this] { UpdateRename(); });
     connect(rename_, &CoolButton::clicked, this, [this] { RunGuarded([this] { Rename(); }); });
-}
-
-CSelAdd::~CSelAdd() {
-    Table().Forget(this);
-    Table().Forget(List());
 }
 
 void CSelAdd::OnShown() {

@@ -17,7 +17,6 @@ class CGroupSelect : public EditingDialog {
     Q_OBJECT
 public:
     explicit CGroupSelect(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CGroupSelect() override;
 
     skin::CoolListBox* List() const { return list_; }
 
@@ -34,7 +33,6 @@ class CSelAdd : public CGroupSelect {
     Q_OBJECT
 public:
     explicit CSelAdd(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CSelAdd() override;
 
     skin::CoolButton* RenameButton() const { return rename_; }
 

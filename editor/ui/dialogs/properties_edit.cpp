@@ -67,11 +67,7 @@ CPropertiesEdit::CPropertiesEdit(ControlTable& table, QWidget* parent)
     if (CoolButton* standard = Widgets().As<CoolButton>(kIdSetDefault))
         connect(standard, &CoolButton::clicked, this,
                 [this] { RunGuarded([this] { SetDefaultPicture(); }); });
-    table.Set(kSlotPropertiesDialog, this);
-}
-
-CPropertiesEdit::~CPropertiesEdit() {
-    Table().Forget(this);
+    Bind(kSlotPropertiesDialog, this);
 }
 
 std::filesystem::path CPropertiesEdit::GameFile(const std::string& relative) const {

@@ -43,7 +43,6 @@ public:
     static constexpr size_t kMaxDescription = 1023;
 
     explicit CPropertiesEdit(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CPropertiesEdit() override;
 
     // The default picture and the folder of user pictures of the editor's
     // game directory (host paths).

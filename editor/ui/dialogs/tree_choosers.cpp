@@ -29,13 +29,8 @@ CUnitType::CUnitType(ControlTable& table, QWidget* parent)
     : EditingDialog(kLayoutUnitType, table, parent),
       tree_(Widgets().As<CoolTreeCtrl>(kIdUnitTypeTree)) {
     FollowSelection(*this, *tree_);
-    table.Set(kSlotUnitTypeDialog, this);
-    table.Set(kSlotUnitTypeTree, tree_);
-}
-
-CUnitType::~CUnitType() {
-    Table().Forget(this);
-    Table().Forget(tree_);
+    Bind(kSlotUnitTypeDialog, this);
+    Bind(kSlotUnitTypeTree, tree_);
 }
 
 void CUnitType::OnShown() {
@@ -57,13 +52,8 @@ CUpgradesEdit::CUpgradesEdit(ControlTable& table, QWidget* parent)
     : EditingDialog(kLayoutUpgrades, table, parent),
       tree_(Widgets().As<CoolTreeCtrl>(kIdUpgradeTree)) {
     FollowSelection(*this, *tree_);
-    table.Set(kSlotUpgradesDialog, this);
-    table.Set(kSlotUpgradeTree, tree_);
-}
-
-CUpgradesEdit::~CUpgradesEdit() {
-    Table().Forget(this);
-    Table().Forget(tree_);
+    Bind(kSlotUpgradesDialog, this);
+    Bind(kSlotUpgradeTree, tree_);
 }
 
 void CUpgradesEdit::OnShown() {

@@ -19,7 +19,6 @@ class CUnitType : public EditingDialog {
     Q_OBJECT
 public:
     explicit CUnitType(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CUnitType() override;
 
     skin::CoolTreeCtrl* Tree() const { return tree_; }
 
@@ -35,7 +34,6 @@ class CUpgradesEdit : public EditingDialog {
     Q_OBJECT
 public:
     explicit CUpgradesEdit(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CUpgradesEdit() override;
 
     skin::CoolTreeCtrl* Tree() const { return tree_; }
 
