@@ -36,6 +36,8 @@ mode_t ReplacementMode(const fs::path& path, mode_t newFileMode) {
     return newFileMode & ~CurrentUmask();
 }
 
+} // namespace
+
 void SyncFolder(const fs::path& folder) {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -44,18 +46,18 @@ void SyncFolder(const fs::path& folder) {
     close(fd);
 }
 
-} // namespace
-
 void WriteFileAtomically(const fs::path& path, std::string_view bytes, mode_t newFileMode) {
     AtomicFile file(path, newFileMode);
     file.Write(bytes);
     file.Commit();
 }
 
-AtomicFile::AtomicFile(fs::path path, mode_t newFileMode) : path_(std::move(path)) {
+AtomicFile::AtomicFile(fs::path path, mode_t newFileMode, std::string_view temporaryTag)
+    : path_(std::move(path)) {
     const mode_t mode = ReplacementMode(path_, newFileMode);
-    std::string pattern =
-        (path_.parent_path() / ("." + path_.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (path_.parent_path() / ("." + path_.filename().string() + "." +
+                                                  std::string(temporaryTag) + "XXXXXX"))
+                              .string();
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)
         Fail("cannot create a temporary file beside", path_, errno);
@@ -94,6 +96,19 @@ void AtomicFile::Write(const void* data, std::size_t size) {
         writeBack_ = written_;
     }
 #endif
+}
+
+fs::path AtomicFile::Seal() {
+    if (fd_ < 0)
+        throw std::system_error(EBADF, std::generic_category(),
+                                "seal of a closed " + path_.string());
+    if (fsync(fd_) != 0)
+        Fail("cannot flush", path_, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0)
+        Fail("cannot close", path_, errno); // the destructor removes the temporary
+    return std::exchange(temporary_, {});
 }
 
 void AtomicFile::Commit() {

@@ -1,3 +1,4 @@
+#include "editor/files/mission_save.h"
 #include "editor/files/script_reader.h"
 
 #include "editor/files/map_scenario.h"
@@ -180,10 +181,15 @@ ScriptLocation LocateInScript(std::string_view script, int offset) {
 
 bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionFiles,
                  MissionState& state) {
+    scenario.SetExportable(false);
     scenario.ResetObjects();
     const bool loaded = LoadMap(scenario, mapPath);
-    if (loaded && !skipMissionFiles)
+    scenario.SetExportable(false);
+    if (loaded && !skipMissionFiles) {
+        FinishInterruptedSave(scenario);
         LoadMission(scenario, state);
+    }
+    scenario.SetExportable(loaded);
     return loaded;
 }
 

@@ -64,6 +64,12 @@ public:
     const MissionPaths& Paths() const { return paths_; }
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title) { title_ = std::move(title); }
+
+    // Whether the scenario holds a whole mission that may be saved: false from
+    // the start of a mission's reading until it succeeds, so that a failed
+    // open never saves a half-read or stale scenario over a mission.
+    bool Exportable() const { return exportable_; }
+    void SetExportable(bool exportable) { exportable_ = exportable; }
     const std::string& Description() const { return description_; }
     void SetDescription(std::string description) { description_ = std::move(description); }
 
@@ -152,6 +158,7 @@ private:
     NationCatalog upgrades_;
     FunctionCatalogue functions_;
     int recordedGroupCount_ = 0;
+    bool exportable_ = true;
     int recordedZoneCount_ = 0;
     int currentTrigger_ = 0;
     CommandSeq triggers_;

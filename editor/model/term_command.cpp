@@ -16,6 +16,11 @@ bool IsBracedGroup(std::string_view group) {
            group == kZonesGroup || group == kDynGroupsGroup || group == kTimersGroup;
 }
 
+// Groups of the map's objects, found again by name when the map is read again.
+bool NamesMapObject(std::string_view group) {
+    return group == kZonesGroup || group == kMapGroupsGroup;
+}
+
 // Index of the first text equal to text, or -1.
 int FirstEqual(const TextList& texts, const std::string& text) {
     for (int i = 0; i < texts.Count(); ++i)
@@ -56,10 +61,11 @@ void TermCommand::UpdateText(const Scenario& scenario) {
         const int a = found.argument;
         if (a < 0 || a >= kMaxArguments)
             continue;
-        std::string slotText = k < entry.slotCount && entry.slot[k].filled
-                                   ? scenario.GetArgumentString(*this, a)
-                                   : entry.text[a];
+        const bool filled = k < entry.slotCount && entry.slot[k].filled;
+        std::string slotText = filled ? scenario.GetArgumentString(*this, a) : entry.text[a];
         argumentText[a] = slotText;
+        if (a < argumentCount && NamesMapObject(entry.group[a]))
+            argumentName[a] = filled ? scenario.GetObjectString(*this, a) : entry.text[a];
         if (IsBracedGroup(entry.group[a]))
             slotText = Brace(slotText);
         composed += slotText;
@@ -91,14 +97,14 @@ int TermCommand::Validate(const Scenario& scenario) {
     const TextList& mapGroups = scenario.MapGroups();
     for (int i = 0; i < argumentCount && i < kMaxArguments; ++i) {
         const std::string& group = function->group[i];
-        const std::string& shown = argumentText[i];
+        const std::string& name = argumentName[i];
         if (group == kZonesGroup) {
-            const int zone = FirstEqual(zones, shown);
+            const int zone = FirstEqual(zones, name);
             if (zone < 0)
                 return i; // the zone has gone
             value[i] = zone;
         } else if (group == kMapGroupsGroup) {
-            if (const int mapGroup = FirstEqual(mapGroups, shown); mapGroup >= 0) {
+            if (const int mapGroup = FirstEqual(mapGroups, name); mapGroup >= 0) {
                 value[i] = mapGroup;
                 continue;
             }

@@ -31,7 +31,7 @@ public:
     // of its declaration; a ShowPageEx or AskQuestionEx statement appends its
     // page to out.pages.
     void WriteScript(const Scenario& scenario, ScriptOutput& out) const override;
-    // Finds zones and map groups again by the texts the arguments showed.
+    // Finds zones and map groups again by the names the arguments named.
     int Validate(const Scenario& scenario) override;
 
     // The declared function called (not owned; shared by all its commands), or
@@ -39,8 +39,13 @@ public:
     Template* function = nullptr;
     int argumentCount = 0;
     std::array<int, kMaxArguments> value{};
-    // The text each argument showed when the text was last composed.
+    // The text each argument showed when the text was last composed (names
+    // cut for display).
     std::array<std::string, kMaxArguments> argumentText;
+    // The whole name of the zone or map group each such argument named when the
+    // text was last composed: Validate finds the object again by it, since a
+    // shown text may be cut.
+    std::array<std::string, kMaxArguments> argumentName;
     int form = FormPlain; // DeclarationForm, from the function
     std::unique_ptr<PageRecord> page;
 };

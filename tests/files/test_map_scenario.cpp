@@ -341,24 +341,26 @@ TEST(SplitMapPath, DirectoryKeepsItsSeparatorAndBaseLosesItsExtension) {
     }
 }
 
-TEST_F(MapScenario, PatchWritesTheMissionScriptPathIntoTheMap) {
+TEST_F(MapScenario, PatchHoldsTheMissionScriptPathInTheMapsField) {
     Bytes original = MapWith({"Ford"}, {"Vanguard"});
     std::size_t field = FindScriptPathField(original).offset;
     std::fill_n(original.begin() + static_cast<std::ptrdiff_t>(field), kMapScriptPathFieldSize,
                 'x');
     PutMap("Bay.m3d", original);
     ASSERT_TRUE(LoadMap(*scenario, "Maps\\Bay.m3d"));
-    PatchMissionMap(*scenario);
+    const std::optional<MapScriptPathPatch> patch = PrepareMissionMapPatch(*scenario);
+    ASSERT_TRUE(patch);
 
     std::string text = "UserMissions\\Bay\\Bay.cms";
-    Bytes expected = original;
-    std::copy(text.begin(), text.end(), expected.begin() + static_cast<std::ptrdiff_t>(field));
-    expected[field + text.size()] = 0;
+    std::string expected(kMapScriptPathFieldSize, 'x');
+    expected.replace(0, text.size(), text);
+    expected[text.size()] = '\0';
+    EXPECT_EQ(patch->offset, field);
+    EXPECT_EQ(patch->field, expected);
+    // Preparing writes nothing.
     std::ifstream in(game / "Maps" / "Bay.m3d", std::ios::binary);
     Bytes after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(after, expected);
-    EXPECT_TRUE(LoadMap(*scenario));
-    EXPECT_EQ(Texts(scenario->Zones()), (Names{"Ford"}));
+    EXPECT_EQ(after, original);
 }
 
 TEST_F(MapScenario, PatchFailuresRaiseTheirTexts) {
@@ -383,7 +385,7 @@ TEST_F(MapScenario, PatchFailuresRaiseTheirTexts) {
         SCOPED_TRACE(c.name);
         c.damage();
         try {
-            PatchMissionMap(*scenario);
+            PrepareMissionMapPatch(*scenario);
             ADD_FAILURE() << "no error";
         } catch (const EditorError& error) {
             EXPECT_EQ(error.what(), c.message);
@@ -395,7 +397,7 @@ TEST_F(MapScenario, PatchFailuresRaiseTheirTexts) {
     noField.chunks.push_back({"ENDM", {}});
     Bytes bytes = SerializeMap(noField);
     WriteMapBytes(map, bytes);
-    EXPECT_NO_THROW(PatchMissionMap(*scenario));
+    EXPECT_EQ(PrepareMissionMapPatch(*scenario), std::nullopt);
     std::ifstream in(map, std::ios::binary);
     EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
 }
@@ -408,7 +410,7 @@ TEST_F(MapScenario, MissionNameWhoseScriptPathDoesNotFitIsRefusedFirst) {
 
     Bytes original = MapWith({"Ford"}, {});
     ASSERT_TRUE(LoadMap(*scenario, PutMap(longest + "m.m3d", original)));
-    EXPECT_THROW(PatchMissionMap(*scenario), EditorError);
+    EXPECT_THROW(PrepareMissionMapPatch(*scenario), EditorError);
     std::ifstream in(game / "Maps" / (longest + "m.m3d"), std::ios::binary);
     EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
               original);
