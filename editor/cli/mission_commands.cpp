@@ -69,6 +69,10 @@ int CheckMission(const CliContext& context) {
         throw EditorError(platform::Utf8ToCp1251(script) + ":" + std::to_string(where.line) + ":" +
                           std::to_string(where.column) + ": " + error.what());
     }
+    if (!opened.State().scriptText.empty() && !opened.State().scriptBlockFound)
+        *context.out << script
+                     << ": warning: no script block (\"#SCRIPT\") in the mission script; it "
+                        "reads as a mission without triggers\n";
     for (const DroppedStatement& statement : opened.State().dropped)
         *context.out << script << ":" << statement.where.line << ":" << statement.where.column
                      << ": warning: " << platform::Cp1251ToUtf8(statement.name)

@@ -1,8 +1,8 @@
-#include "editor/files/mission_save.h"
 #include "editor/files/script_reader.h"
 
 #include "editor/files/map_scenario.h"
 #include "editor/files/mission_export.h"
+#include "editor/files/mission_save.h"
 #include "editor/files/script_parser.h"
 #include "editor/model/scanners.h"
 #include "editor/model/scenario.h"
@@ -200,6 +200,7 @@ int LoadMission(Scenario& scenario, MissionState& state) {
     scenario.Paths().picture = names.picture;
 
     state.scriptText.clear();
+    state.scriptFile = MissionScriptPath(scenario.MissionName());
     state.dropped.clear();
     if (std::optional<std::string> script = read(names.script)) {
         ScrambleBuffer(reinterpret_cast<unsigned char*>(script->data()), script->size());
@@ -223,11 +224,15 @@ int LoadMission(Scenario& scenario, MissionState& state) {
 
     ParseScript(scenario, state);
     FixDynGroupNames(scenario);
+    // A trigger-number argument names a trigger that may stand later in the
+    // script: its text is right only once every trigger has been read.
+    scenario.UpdateTexts();
     return 1;
 }
 
 void ParseScript(Scenario& scenario, MissionState& state) {
     state.dropped.clear();
+    state.scriptBlockFound = false;
     if (state.scriptText.empty())
         return;
     scenario.Triggers().Clear();
@@ -236,9 +241,13 @@ void ParseScript(Scenario& scenario, MissionState& state) {
     const std::optional<size_t> blockStart = ScriptBlockStart(text);
     if (!blockStart)
         return;
+    state.scriptBlockFound = true;
+    // A script cut off inside its block would read as fewer triggers, and the
+    // next save would lose the rest.
     const size_t blockEnd = text.find(kEnd, *blockStart);
-    if (blockEnd == std::string_view::npos)
-        return;
+    Check(blockEnd != std::string_view::npos,
+          (state.scriptFile.empty() ? "" : state.scriptFile + ": ") +
+              "the mission script ends before #END");
 
     TextFile names;
     names.OpenFromMemory(text);

@@ -51,6 +51,11 @@ struct MissionState {
     PageList pages;
     // The unscrambled mission script; empty when there is none.
     std::string scriptText;
+    // The script's game path, for messages ("UserMissions\NAME\NAME.cms").
+    std::string scriptFile;
+    // Whether the script has a script block ("#SCRIPT"); a script without one
+    // is read as a mission without triggers.
+    bool scriptBlockFound = false;
     // The statements the last ParseScript left out, in script order.
     std::vector<DroppedStatement> dropped;
 };

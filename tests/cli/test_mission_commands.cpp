@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -191,6 +192,45 @@ TEST_F(CliMissionTest, CheckWarnsOfStatementsLeftOut) {
     EXPECT_EQ(run.output, "UserMissions\\Ashford\\Ashford.cms:14:3: warning: SendGroup left out: "
                           "an argument names no known object\n"
                           "UserMissions\\Ashford\\Ashford.cms: no errors, 2 triggers\n");
+}
+
+// What stands where the script goes: the check ends at once with the file's
+// name (a pipe once made it wait forever, a folder gave a stream error
+// without a name).
+TEST_F(CliMissionTest, CheckRefusesAScriptThatIsNoFile) {
+    const fs::path script = mission / "Ashford.cms";
+    const std::string expected = "UserMissions/Ashford/Ashford.cms: not a regular file\n";
+    for (const std::string kind : {"fifo", "folder", "device"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(script);
+        if (kind == "fifo")
+            ASSERT_EQ(mkfifo(script.c_str(), 0600), 0);
+        else if (kind == "folder")
+            fs::create_directory(script);
+        else
+            fs::create_symlink("/dev/zero", script);
+        const CliRun run = Run("check Maps/Ashford.m3d");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errors.find(expected), std::string::npos) << run.errors;
+    }
+}
+
+TEST_F(CliMissionTest, CheckWarnsOfAScriptWithoutScriptBlockAndFailsACutOffOne) {
+    WriteScript("% a note, not a mission script\nCONDITION \tIsSwitchOn( 0 )\n");
+    CliRun run = Run("check Maps/Ashford.m3d");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "UserMissions\\Ashford\\Ashford.cms: warning: no script block "
+                          "(\"#SCRIPT\") in the mission script; it reads as a mission without "
+                          "triggers\n"
+                          "UserMissions\\Ashford\\Ashford.cms: no errors, 0 triggers\n");
+
+    std::string cut = kGoodScript;
+    cut.resize(cut.find("CONDITION \t ALWAYS"));
+    WriteScript(cut);
+    run = Run("check Maps/Ashford.m3d");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors,
+              "UserMissions\\Ashford\\Ashford.cms: the mission script ends before #END\n");
 }
 
 TEST_F(CliMissionTest, CheckWithoutMissionOrMap) {

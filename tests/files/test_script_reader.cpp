@@ -321,13 +321,25 @@ TEST_F(ScriptReaderTest, ScriptBlockStartsAtTheScriptLine) {
     EXPECT_EQ(Values(Call(TriggerAt(0).conditions.conditions, 0)), (std::vector<int>{3}));
 }
 
-TEST_F(ScriptReaderTest, WithoutBlockNothingIsRead) {
+TEST_F(ScriptReaderTest, WithoutBlockNothingIsReadAndACutOffBlockIsAnError) {
     Parse(Script("CONDITION \tIsSwitchOn( 1 )\nACTION \t\t\n\tSetSwitch( 1,0 ) \n\n"));
     ASSERT_EQ(scenario->Triggers().Count(), 1);
-    // No "#END" after the block start: the triggers are removed, nothing read.
-    Parse("#DYNGROUPS\nRaiders\n#END\n#SCRIPT\nCONDITION \tIsSwitchOn( 1 )\nACTION \t\t\n");
+    EXPECT_TRUE(state.scriptBlockFound);
+    // No "#SCRIPT" at all: a mission without triggers, and the reader says so.
+    Parse("% some other text\nCONDITION \tIsSwitchOn( 1 )\n");
     EXPECT_EQ(scenario->Triggers().Count(), 0);
-    EXPECT_EQ(scenario->DynGroups()[0], "DynGroup0_Dyn");
+    EXPECT_FALSE(state.scriptBlockFound);
+    // No "#END" after the block start: the script was cut off, which is an
+    // error naming the file, not a mission with fewer triggers.
+    state.scriptFile = "UserMissions\\Bay\\Bay.cms";
+    try {
+        Parse("#DYNGROUPS\nRaiders\n#END\n#SCRIPT\nCONDITION \tIsSwitchOn( 1 )\nACTION \t\t\n");
+        ADD_FAILURE() << "no error";
+    } catch (const EditorError& error) {
+        EXPECT_STREQ(error.what(),
+                     "UserMissions\\Bay\\Bay.cms: the mission script ends before #END");
+    }
+    EXPECT_EQ(scenario->Triggers().Count(), 0);
     // An empty script text changes nothing.
     Parse(Script("CONDITION \tIsSwitchOn( 1 )\nACTION \t\t\n\n"));
     Parse("");
