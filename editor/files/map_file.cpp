@@ -382,9 +382,9 @@ MapPatchStatus WriteMapScriptPath(const std::filesystem::path& hostPath, std::st
     // One positioned write of the whole field; nothing else of the file is touched.
     std::size_t written = 0;
     while (written < patch.field.size()) {
-        const ssize_t put = pwrite(file.Descriptor(), patch.field.data() + written,
-                                   patch.field.size() - written,
-                                   static_cast<off_t>(patch.offset + written));
+        const ssize_t put =
+            pwrite(file.Descriptor(), patch.field.data() + written, patch.field.size() - written,
+                   static_cast<off_t>(patch.offset + written));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)

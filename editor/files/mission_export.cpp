@@ -95,8 +95,8 @@ std::string TextModeBytes(std::string_view text) {
 // Stages the file at the game path. Something else than a file where it goes
 // (a folder) is refused now, with `blocked`, so that the commit cannot fail
 // half-way on it; a temporary that cannot be written fails with `failure`.
-void Stage(platform::FileSetTransaction& save, const std::string& gamePath,
-           std::string_view bytes, const std::string& failure, const std::string& blocked) {
+void Stage(platform::FileSetTransaction& save, const std::string& gamePath, std::string_view bytes,
+           const std::string& failure, const std::string& blocked) {
     const fs::path path = platform::HostPath(gamePath);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
@@ -108,8 +108,8 @@ void Stage(platform::FileSetTransaction& save, const std::string& gamePath,
     }
 }
 
-void Stage(platform::FileSetTransaction& save, const std::string& gamePath,
-           std::string_view bytes, const std::string& failure) {
+void Stage(platform::FileSetTransaction& save, const std::string& gamePath, std::string_view bytes,
+           const std::string& failure) {
     Stage(save, gamePath, bytes, failure, failure);
 }
 
@@ -261,8 +261,7 @@ void ExportMission(Scenario& scenario) {
     try {
         save.Commit();
     } catch (const std::system_error& error) {
-        throw EditorError("Couldn't save mission " + scenario.MissionName() + ": " +
-                          error.what());
+        throw EditorError("Couldn't save mission " + scenario.MissionName() + ": " + error.what());
     }
 }
 
