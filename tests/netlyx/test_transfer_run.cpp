@@ -256,6 +256,24 @@ TEST_F(TransferRunTest, RetriesGoFromTheLastPairToTheFirstAndCountAttempts) {
     EXPECT_FALSE(Exists(data / "reply.dat"));
 }
 
+// The retries go through the list as it is on disk after each request; a list
+// that another program shortened meanwhile is not read beyond its end.
+TEST_F(TransferRunTest, AListShortenedDuringTheRetriesIsNotReadBeyondItsEnd) {
+    WriteFile(www / "p1", "ok");
+    UpdateList({});
+    WriteFile(data / "postponed.dat",
+              CrLf({Url("/p1"), "1", Url("/p2"), "1", Url("/_wait/p3"), "1"}));
+    const int run = Start("run.out");
+    ASSERT_TRUE(WaitForRequest("/_wait/p3")) << ReadFile(temp / "run.out");
+    WriteFile(data / "postponed.dat", CrLf({Url("/p9"), "1"}));
+    WriteFile(www / "p3.go", "");
+    EXPECT_EQ(WaitProgram(run), 0) << ReadFile(temp / "run.out");
+    // p3's pair is gone from the list, p2's place lies beyond its end, and the
+    // one pair left is tried.
+    EXPECT_EQ(RequestLinesTo(host),
+              (Lines{listLine, "GET /_wait/p3 HTTP/1.0", "GET /p9 HTTP/1.0"}));
+}
+
 TEST_F(TransferRunTest, AFailedUploadIsRetriedInTheSameRunWhenTheUpdateListArrives) {
     UpdateList({});
     WriteFile(data / "upload.dat", CrLf({Url("/_status/500/u")}));
@@ -318,6 +336,27 @@ TEST_F(TransferRunTest, TheLockFileIsEmptiedNotReplaced) {
     stat((data / "netlyx.lck").c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_size, 0);
+}
+
+// A link in place of the lock file or of header.dat: nothing is written through
+// it. With the lock a link, no run takes place; with header.dat one, the
+// request fails (and is postponed) and the file the link names is untouched.
+TEST_F(TransferRunTest, LinksInTheDataFolderAreNotFollowed) {
+    WriteFile(temp / "precious", "keep me");
+    fs::create_symlink(temp / "precious", data / "netlyx.lck");
+    WriteFile(www / "ok1", "reply 1");
+    WriteFile(data / "upload.dat", CrLf({Url("/ok1")}));
+    UpdateList({});
+    Run();
+    EXPECT_EQ(ReadFile(temp / "precious"), "keep me");
+    EXPECT_TRUE(RequestLinesTo(host).empty());
+    EXPECT_EQ(List("upload.dat"), (Lines{Url("/ok1")}));
+
+    fs::remove(data / "netlyx.lck");
+    fs::create_symlink(temp / "precious", data / "header.dat");
+    Run();
+    EXPECT_EQ(ReadFile(temp / "precious"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(data / "header.dat") || !fs::exists(data / "header.dat"));
 }
 
 TEST_F(TransferRunTest, ThroughTheProxyEveryRequestCarriesTheWholeAddress) {

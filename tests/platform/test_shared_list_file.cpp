@@ -209,6 +209,20 @@ TEST_F(TempFolder, ExclusiveFileKeepsASecondOpenerOutAndTouchesNothingForIt) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+TEST_F(TempFolder, ExclusiveFileRefusesALinkAndWhatIsNoPlainFile) {
+    const fs::path target = dir / "precious";
+    Write(target, "not to be emptied");
+    fs::create_symlink(target, dir / "netlyx.lck");
+    int error = 0;
+    EXPECT_FALSE(ExclusiveFile::Open(dir / "netlyx.lck", true, &error));
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_EQ(Read(target), "not to be emptied");
+
+    // A pipe would make the open wait for a reader.
+    ASSERT_EQ(mkfifo((dir / "pipe.lck").c_str(), 0600), 0);
+    EXPECT_FALSE(ExclusiveFile::Open(dir / "pipe.lck", true, &error));
+}
+
 TEST_F(TempFolder, ExclusiveFileInAMissingFolderFails) {
     int error = 0;
     EXPECT_FALSE(ExclusiveFile::Open(dir / "INTERNET" / "netlyx.lck", true, &error));
