@@ -274,6 +274,8 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
                     Activated(true);
+                else
+                    Deactivated();
             });
     SetModalsClosedHandler([this] { ScheduleRefresh(); });
     LayoutControls();
@@ -524,6 +526,8 @@ void CScenEditDlg::NewScenario() {
     if (!LoadMap(*editor_, mapPath))
         return;
     editor_->SetTitle(editor_->MissionName());
+    // A new mission has nothing of the one before: no description either.
+    editor_->SetDescription({});
     editor_->SetLoaded(true);
     FillUpgradeTree();
     editor_->ResetObjects();
@@ -534,6 +538,9 @@ void CScenEditDlg::NewScenario() {
 }
 
 void CScenEditDlg::OpenMission() {
+    // The work of the mission open now is not dropped without the question.
+    if (!AskToSave(true, false))
+        return;
     if (missionSelect_->RunModal(Txt("txtSelMission")) != kIdOk)
         return;
     const std::string mapPath = missionSelect_->ChosenMission();
@@ -576,6 +583,8 @@ void CScenEditDlg::ForgetAfterFailedOpen() {
 void CScenEditDlg::CloseScenario() {
     if (!AskToSave(true, true))
         return;
+    // Saved or not, the closed mission's picture must not become the next one's.
+    ClearPropertiesPicture();
     editor_->ResetObjects();
     editor_->RefreshTree();
     editor_->SetLoaded(false);
@@ -723,6 +732,11 @@ void CScenEditDlg::Activated(bool application) {
         RunPendingRefresh();
 }
 
+void CScenEditDlg::Deactivated() {
+    if (editor_ && editor_->IsLoaded())
+        editor_->RecordGroupCounts();
+}
+
 bool CScenEditDlg::CanRefreshNow() const {
     return initialised_ && editor_ && busy_ == 0 && OpenModalCount() == 0 && !closing_;
 }
@@ -742,9 +756,8 @@ void CScenEditDlg::RunPendingRefresh() {
     RunGuarded([this, validate] {
         ScenEditor& editor = *editor_;
         if (editor.IsLoaded()) {
-            // The counts the commands' values are numbered by, taken right
-            // before the map is read again.
-            editor.RecordGroupCounts();
+            // The commands' values are numbered by the counts recorded when
+            // the editor last lost activation, whichever activation comes first.
             if (!LoadMap(editor))
                 quietActivation_ = true;
             else if (validate)
@@ -763,6 +776,8 @@ void CScenEditDlg::RunPendingRefresh() {
 bool CScenEditDlg::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         Activated(false);
+    else if (event->type() == QEvent::WindowDeactivate)
+        Deactivated();
     return CoolDialog::event(event);
 }
 

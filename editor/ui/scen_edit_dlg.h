@@ -93,6 +93,9 @@ public:
     // the map. While a modal window is open or a command runs it waits until
     // they have finished.
     void Activated(bool application);
+    // The window or the application lost activation: the group counts that the
+    // commands' values are numbered by are recorded for the next re-read.
+    void Deactivated();
     bool RefreshPending() const { return refreshPending_; }
 
     // --- parts, for the application and the tests
