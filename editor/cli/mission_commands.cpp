@@ -4,10 +4,12 @@
 #include "editor/cli/cli_commands.h"
 #include "editor/cli/open_mission.h"
 #include "editor/files/mission_export.h"
+#include "editor/files/page_text.h"
 #include "editor/files/scenario_dump.h"
 #include "editor/files/script_reader.h"
 #include "editor/files/text_export.h"
 #include "editor/model/check.h"
+#include "editor/model/text_file.h"
 #include "platform/cp1251.h"
 #include "platform/host_path.h"
 
@@ -77,6 +79,19 @@ int CheckMission(const CliContext& context) {
         *context.out << script << ":" << statement.where.line << ":" << statement.where.column
                      << ": warning: " << platform::Cp1251ToUtf8(statement.name)
                      << " left out: an argument names no known object\n";
+    // Page texts the pages file holds in a form its reader does not keep whole.
+    const MissionFileNames names = BuildMissionFileNames(opened.GetScenario());
+    if (const std::optional<std::string> pages =
+            ReadWholeFile(platform::HostPath(names.pagesFile))) {
+        const std::string pagesFile = "UserMissions\\" + opened.GetScenario().MissionName() + "\\" +
+                                      opened.GetScenario().MissionName() + ".txt";
+        const std::vector<PageTextLosses> losses = PagesFileLosses(*pages);
+        for (size_t page = 0; page < losses.size(); ++page)
+            if (losses[page].Any())
+                *context.out << platform::Cp1251ToUtf8(pagesFile) << ": warning: page " << page
+                             << ": " << platform::Cp1251ToUtf8(DescribePageTextLosses(losses[page]))
+                             << "\n";
+    }
     const int triggers = opened.GetScenario().Triggers().Count();
     *context.out << script << ": no errors, " << triggers
                  << (triggers == 1 ? " trigger" : " triggers") << "\n";

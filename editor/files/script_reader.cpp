@@ -3,6 +3,7 @@
 #include "editor/files/map_scenario.h"
 #include "editor/files/mission_export.h"
 #include "editor/files/mission_save.h"
+#include "editor/files/page_text.h"
 #include "editor/files/script_parser.h"
 #include "editor/model/scanners.h"
 #include "editor/model/scenario.h"
@@ -23,7 +24,6 @@ constexpr std::string_view kScriptLine = "#SCRIPT";
 constexpr std::string_view kScriptWord = "SCRIPT";
 constexpr std::string_view kEnd = "#END";
 // Longest page text the reader keeps.
-constexpr size_t kMaxPageText = 511;
 
 bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';

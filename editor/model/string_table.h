@@ -27,4 +27,11 @@ inline const std::string& Txt(std::string_view key) {
     return StringTable::Lookup(key);
 }
 
+// A text of the editor's own that a string file may translate: the value of
+// key, or the built-in English text when the file has none.
+inline std::string TxtOr(std::string_view key, std::string_view builtIn) {
+    const std::string& text = StringTable::Lookup(key);
+    return text.empty() ? std::string(builtIn) : text;
+}
+
 } // namespace plotwright::model

@@ -4,9 +4,11 @@
 #include "editor/skin/skin_resources.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -91,6 +93,32 @@ QRect CoolTreeCtrl::TextRect(const TreeItem* item) const {
                 top + kItemHeight);
 }
 
+QString CoolTreeCtrl::ClippedTextAt(const QPoint& point) const {
+    const TreeItem* item = ItemAtPoint(point, true);
+    if (!item)
+        return {};
+    const ItemStyle style = ParseItemText(item->text);
+    const QFontMetrics metrics(style.bold ? Gdi().itemFontBold : Gdi().itemFont);
+    int right = width() - SkinnedScrollBar::kWidth;
+    if (view_.PathOf(item) == path_)
+        right -= BitmapWidth(kHighlightRight); // the arrow at the selected row's end
+    const int room = right - (TextLeft(Depth(item)) + 2);
+    return metrics.horizontalAdvance(style.text) > room ? style.text : QString();
+}
+
+bool CoolTreeCtrl::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ClippedTextAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 QImage CoolTreeCtrl::Render() {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     QPainter dc(&image);
@@ -160,7 +188,9 @@ QImage CoolTreeCtrl::Render() {
     }
 
     scrollBar_.SetClientRect(rect());
-    const int page = (height() - 52) / kItemHeight;
+    // The page is the rows that fit: with all of them in view there is no thumb
+    // (the height less the arrows' 52 pixels undercounted them).
+    const int page = RowsFit();
     scrollBar_.SetRange(static_cast<int>(visible.size()), page, page > 0 ? 1.0 / page : 0.0);
     scrollBar_.Draw(dc);
     return image;

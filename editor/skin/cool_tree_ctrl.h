@@ -56,6 +56,11 @@ public:
     // Draws the client area as the paint does.
     QImage Render();
 
+    // The whole text of the item at `point` when its row shows it clipped (cut
+    // at the scroll strip, or its end under the selected row's arrow); empty
+    // otherwise. It is the row's tooltip.
+    QString ClippedTextAt(const QPoint& point) const;
+
 signals:
     // The window's selection changed by the mouse or the keyboard, or moved to
     // an item that was collapsed over it.
@@ -66,6 +71,7 @@ signals:
 protected:
     bool HasWindow() const override;
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -233,6 +233,19 @@ TEST_F(CliMissionTest, CheckWarnsOfAScriptWithoutScriptBlockAndFailsACutOffOne) 
               "UserMissions\\Ashford\\Ashford.cms: the mission script ends before #END\n");
 }
 
+TEST_F(CliMissionTest, CheckWarnsOfPageTextsThePagesFileDoesNotKeep) {
+    WriteFile(mission / "Ashford.txt",
+              Crlf("#BRIEFING faces 0\n{A}Hold the harbour\n{B}~Hold the harbour~\n"
+                   "#PAGE0 Missions\\Pictures\\castle 0\n12 ships are coming.\n"));
+    const CliRun run = Run("check Maps/Ashford.m3d");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.output.find("UserMissions\\Ashford\\Ashford.txt: warning: page 0: The pages "
+                              "file cannot keep this text as it is: the digits and blanks it "
+                              "begins with are dropped.\n"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(CliMissionTest, CheckWithoutMissionOrMap) {
     fs::remove(game / "UserMissions" / "Ashford.add");
     CliRun run = Run("check Maps/Ashford.m3d");

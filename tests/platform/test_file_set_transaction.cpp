@@ -128,8 +128,14 @@ TEST_F(FileSetTransactionTest, AJournalThatIsNotOursIsDiscardedAndChangesNothing
 TEST_F(FileSetTransactionTest, OnlyOurOwnOldTemporariesAreRemoved) {
     const auto put = [&](const std::string& name, bool old) {
         WriteFile(dir / name, "x");
-        if (old)
+        if (old) {
             MakeOld(dir / name);
+        } else {
+            // Newer than this process for sure (file times are coarser than
+            // the clock the process's start was taken with).
+            fs::last_write_time(dir / name,
+                                fs::file_time_type::clock::now() + std::chrono::seconds(5));
+        }
     };
     put(".first.pwsave-AbC123", true);   // a cut-off commit's temporary
     put(".first.pwsave-Fresh1", false);  // one of a commit running now

@@ -216,3 +216,19 @@ TEST(CoolListBox, TheScrollBarWorksOnlyWithMoreRowsThanFit) {
     EXPECT_EQ(w.list->TopIndex(), 32);
     EXPECT_EQ(w.list->ScrollBar().Position(), 1.0);
 }
+
+namespace {
+
+TEST(CoolListBox, ClippedItemsShowTheirWholeTextAsTooltip) {
+    ListWindow w(4);
+    w.Show();
+    const std::vector<std::string> items = {"Thornvale", std::string(90, 'M')};
+    w.list->SetItems(items);
+    w.list->grab();
+    const int y = CoolListBox::kNonClient + 8;
+    EXPECT_EQ(w.list->ClippedTextAt(QPoint(60, y)), QString());
+    EXPECT_EQ(w.list->ClippedTextAt(QPoint(60, y + CoolListBox::kItemHeight)), QString(90, 'M'));
+    EXPECT_EQ(w.list->ClippedTextAt(QPoint(60, y + 3 * CoolListBox::kItemHeight)), QString());
+}
+
+} // namespace

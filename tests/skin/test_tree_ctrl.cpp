@@ -7,8 +7,10 @@
 #include "editor/skin/skin_resources.h"
 #include "tests/skin/qt_app.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +291,29 @@ TEST(CoolTreeCtrl, ScrollBarShowsNoThumbAndIgnoresPressesWithFewRows) {
     EXPECT_EQ(w.tree->View().FirstRow(), 0);
 }
 
+// Rows that all fit: no thumb, and the arrows move nothing (the page once
+// counted 52 pixels fewer and showed a thumb for 7 to 10 rows of 10).
+TEST(CoolTreeCtrl, ATreeWhoseRowsAllFitShowsNoThumb) {
+    for (const int rows : {7, 10}) {
+        SCOPED_TRACE(rows);
+        TreeWindow w(10);
+        w.Show();
+        w.tree->SetTree(Grid(rows, 0));
+        w.tree->grab();
+        EXPECT_FALSE(w.tree->ScrollBar().Active());
+        const QRect strip = w.tree->ScrollBar().Strip();
+        QTest::mouseClick(w.tree, Qt::LeftButton, {},
+                          QPoint(strip.center().x(), strip.bottom() - 4));
+        EXPECT_EQ(w.tree->ScrollBar().Position(), 0.0);
+        EXPECT_EQ(w.tree->View().FirstRow(), 0);
+    }
+    TreeWindow w(10);
+    w.Show();
+    w.tree->SetTree(Grid(11, 0));
+    w.tree->grab();
+    EXPECT_TRUE(w.tree->ScrollBar().Active());
+}
+
 TEST(CoolTreeCtrl, ScrollBarArrowsAndThumbScrollTheRows) {
     TreeWindow w(10);
     w.Show();
@@ -296,10 +321,10 @@ TEST(CoolTreeCtrl, ScrollBarArrowsAndThumbScrollTheRows) {
     w.tree->grab();
     ASSERT_TRUE(w.tree->ScrollBar().Active());
     const QRect strip = w.tree->ScrollBar().Strip();
-    // page = (160 - 52) / 16 = 6: one arrow press moves 1/6.
+    // page = the 10 rows that fit: one arrow press moves 1/10.
     QTest::mouseClick(w.tree, Qt::LeftButton, {}, QPoint(strip.center().x(), strip.bottom() - 4));
-    EXPECT_NEAR(w.tree->ScrollBar().Position(), 1.0 / 6, 1e-9);
-    EXPECT_EQ(w.tree->View().FirstRow(), static_cast<int>((50 - 10) * (1.0 / 6)));
+    EXPECT_NEAR(w.tree->ScrollBar().Position(), 1.0 / 10, 1e-9);
+    EXPECT_EQ(w.tree->View().FirstRow(), static_cast<int>((50 - 10) * (1.0 / 10)));
     QTest::mouseClick(w.tree, Qt::LeftButton, {}, QPoint(strip.center().x(), strip.top() + 4));
     EXPECT_EQ(w.tree->ScrollBar().Position(), 0.0);
     EXPECT_EQ(w.tree->View().FirstRow(), 0);
@@ -314,3 +339,48 @@ TEST(CoolTreeCtrl, ScrollBarArrowsAndThumbScrollTheRows) {
     EXPECT_EQ(w.tree->ScrollBar().Position(), 1.0);
     EXPECT_EQ(w.tree->View().FirstRow(), 40);
 }
+
+namespace {
+
+// A row whose text the tree cuts shows it whole as a tooltip; a row shown
+// whole has none. The selected row's end arrow covers the last letters, so a
+// text that reaches under it counts as cut too.
+TEST(CoolTreeCtrl, ClippedRowsShowTheirWholeTextAsTooltip) {
+    TreeWindow w(4);
+    w.Show();
+    TextTree tree;
+    AddNode(tree, "Short");
+    AddNode(tree, "&b" + std::string(80, 'W'));
+    AddNode(tree, "Near the end");
+    w.tree->SetTree(std::move(tree));
+    w.tree->grab();
+    const auto rowPoint = [&](int row) {
+        return QPoint(CoolTreeCtrl::TextLeft(0) + 5, row * CoolTreeCtrl::kItemHeight + 8);
+    };
+    EXPECT_EQ(w.tree->ClippedTextAt(rowPoint(0)), QString());
+    EXPECT_EQ(w.tree->ClippedTextAt(rowPoint(1)), QString(80, 'W'));
+    EXPECT_EQ(w.tree->ClippedTextAt(QPoint(2, 2)), QString()); // no item there
+
+    // A text ending just inside the row, then under the arrow once selected.
+    const QFontMetrics metrics(Gdi().itemFont);
+    const int room = w.tree->width() - SkinnedScrollBar::kWidth - (CoolTreeCtrl::TextLeft(0) + 2);
+    std::string fitting = "x";
+    while (metrics.horizontalAdvance(QString::fromStdString(fitting + "x")) <= room)
+        fitting += "x";
+    w.tree->View().DeleteAll();
+    TextTree second;
+    AddNode(second, fitting);
+    w.tree->SetTree(std::move(second));
+    w.tree->grab();
+    EXPECT_EQ(w.tree->ClippedTextAt(rowPoint(0)), QString());
+    w.tree->SetSelectionPath(Path({0}));
+    w.tree->grab();
+    EXPECT_EQ(w.tree->ClippedTextAt(rowPoint(0)), QString::fromStdString(fitting));
+
+    // The tooltip event shows it.
+    QHelpEvent help(QEvent::ToolTip, rowPoint(0), w.tree->mapToGlobal(rowPoint(0)));
+    QApplication::sendEvent(w.tree, &help);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(fitting));
+}
+
+} // namespace

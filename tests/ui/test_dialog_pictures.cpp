@@ -11,8 +11,10 @@
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/ui/dialogs/edit_page.h"
 #include "editor/ui/dialogs/properties_edit.h"
+#include "platform/message_box.h"
 
 #include <QImage>
+#include <QTest>
 
 using namespace plotwright::model;
 using namespace plotwright::files;
@@ -264,6 +266,59 @@ TEST_F(PageDialog, NewPageShowsTheFirstFrameAndFollowsTheTree) {
     EXPECT_EQ(editor->ExchangeValue(), 0);
     EXPECT_EQ(editor->ExchangeText(), "Castle.gp");
     EXPECT_EQ(page->TextEdit()->GetText(), "The castle at dawn");
+}
+
+// The pages file holds a page text on one line and cannot keep some texts as
+// they are: Enter adds no line break, and OK on such a text says first what
+// will change, with OK and Cancel.
+TEST_F(PageDialog, EnterAddsNoLineBreakAndATextTheFileCannotKeepIsConfirmed) {
+    editor->SetExchangeValue(-1);
+    ::unsetenv("VANTORRA_NO_DIALOGS"); // the boxes go to the presenter below
+    std::vector<platform::MessageBoxRequest> asked;
+    platform::BoxResult answer = platform::BoxResult::Cancel;
+    platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    WhileModal(
+        [&] {
+            page->TextEdit()->SetWindowText("3 knights ride to gate #2");
+            QTest::keyClick(page->TextEdit()->Editor(), Qt::Key_Return);
+            EXPECT_EQ(page->TextEdit()->WindowText(), "3 knights ride to gate #2");
+            EXPECT_TRUE(page->isVisible());
+
+            Click(page->OkButton()); // answered Cancel: the dialog stays
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].buttons, platform::BoxButtons::OkCancel);
+            EXPECT_EQ(asked[0].icon, platform::BoxIcon::Warning);
+            EXPECT_NE(asked[0].text.find("digits"), std::string::npos) << asked[0].text;
+            EXPECT_NE(asked[0].text.find("\"#\""), std::string::npos) << asked[0].text;
+            EXPECT_TRUE(page->isVisible());
+
+            answer = platform::BoxResult::Ok;
+            Click(page->OkButton());
+        },
+        [&] { page->RunModal("Page"); });
+    platform::SetMessageBoxPresenter({});
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(editor->DialogAccepted());
+    EXPECT_EQ(page->TextEdit()->GetText(), "3 knights ride to gate #2");
+
+    // A text the file keeps asks nothing.
+    asked.clear();
+    platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& request) {
+        asked.push_back(request);
+        return platform::BoxResult::Ok;
+    });
+    WhileModal(
+        [&] {
+            page->TextEdit()->SetWindowText("The knights ride out.");
+            Click(page->OkButton());
+        },
+        [&] { page->RunModal("Page"); });
+    platform::SetMessageBoxPresenter({});
+    ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(PageDialog, LargeFramesAreShrunkIntoThePreview) {

@@ -55,7 +55,9 @@ public:
 
 protected:
     void OnShown() override;
+    // A text the pages file cannot keep as it is is confirmed first (OK/Cancel).
     void OnOk() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SelectionChanged();
