@@ -107,6 +107,15 @@ TEST_F(ModuleTest, ABareModuleNameIsTheFileInTheCurrentFolder) {
     EXPECT_EQ(log.back(), "RegisterUnitType type:SpnSha(SP) \"SpnSha(SP)\"");
 }
 
+TEST_F(ModuleTest, TheLogIsCompleteUpToAModuleThatCrashes) {
+    const RunResult run = RunModule(WriteFile("world.txt", QuietWorld()), 2, CRASH_MODULE);
+    // Ended by the crash (or the sanitizer's report of it), not a failure the
+    // host reported.
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.log, (std::vector<std::string>{"# load", "# pass 1"}));
+}
+
 TEST_F(ModuleTest, NamesTheModuleAsksForThatTheWorldLacks) {
     const RunResult run = RunModule(
         WriteFile("world.txt", "units 3 5 Guard z_p0 p0\r\nunits 2 5 Sentry z_p0 s0\r\n"), 1);

@@ -113,6 +113,18 @@ TEST_F(WineModuleTest, WithoutALogTheCallsGoToStandardOutputWithLinuxLineEnds) {
     EXPECT_EQ(windows, ReadText(dir / "linux-out.txt"));
 }
 
+TEST_F(WineModuleTest, TheLogIsCompleteUpToAModuleThatCrashes) {
+    // The Windows C runtime has no line buffering, so the host flushes each line.
+    fs::copy_file(CRASH_MODULE_DLL, dir / "crash_module.dll");
+    WriteFile("world.txt", QuietWorld());
+    const RunResult run = RunWindowsModule(dir / "world.txt", 2, 0, "crash_module.dll");
+    // Ended by the unhandled exception, not a failure the host reported.
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exitCode, 1);
+    EXPECT_NE(run.exitCode, -1) << "the run took longer than its time limit";
+    EXPECT_EQ(run.log, (std::vector<std::string>{"# load", "# pass 1"}));
+}
+
 struct LoadFailure {
     const char* name;
     const char* module;
