@@ -139,9 +139,11 @@ std::vector<std::string> WinePeer::Environment() const {
     env.push_back("WINEPREFIX=" + prefix_.string());
     env.push_back("WINEARCH=win32");
     env.push_back("WINEDEBUG=-all");
-    // No menu entries or file associations, and no offer to install Mono or
-    // Gecko, which would wait for an answer.
-    env.push_back("WINEDLLOVERRIDES=winemenubuilder.exe=d;mscoree,mshtml=d");
+    // No menu entries or file associations, no offer to install Mono or Gecko
+    // (which would wait for an answer), and no debugger started on a crash: the
+    // program then ends with the exception's code, as a test expects (with the
+    // debugger it ends when the debugger is done, sometimes with code 0).
+    env.push_back("WINEDLLOVERRIDES=winemenubuilder.exe=d;mscoree,mshtml=d;winedbg.exe=d");
     // Wine links the prefix's user folders to those of HOME: a home of its own.
     env.push_back("HOME=" + (fs::path(WINE_DIR) / "home").string());
     return env;
