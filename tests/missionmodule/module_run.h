@@ -2,6 +2,7 @@
 // Runs korun-sim's module subcommand on velmora in a private temporary folder
 // and reads back what it wrote: the call log and the world's state.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -115,15 +116,17 @@ protected:
         return path;
     }
 
-    // korun-sim module MODULE WORLD --passes N --log ... --state ...
-    RunResult RunModule(const fs::path& world, int passes, const std::string& module = VELMORA_SO) {
+    // korun-sim module MODULE WORLD --passes N --thread-passes M --log ... --state ...
+    RunResult RunModule(const fs::path& world, int passes, const std::string& module = VELMORA_SO,
+                        int threadPasses = 0) {
         RunResult result;
         const fs::path log = dir / "calls.log", state = dir / "state.txt";
         fs::remove(log);
         fs::remove(state);
         result.exitCode =
             RunProgram({KORUN_SIM, "module", module, world.string(), "--passes",
-                        std::to_string(passes), "--log", log.string(), "--state", state.string()},
+                        std::to_string(passes), "--thread-passes", std::to_string(threadPasses),
+                        "--log", log.string(), "--state", state.string()},
                        dir / "stdout.txt", dir / "stderr.txt");
         result.log = SplitLines(ReadText(log));
         result.state = SplitLines(ReadText(state));
@@ -133,6 +136,53 @@ protected:
 
     fs::path dir;
 };
+
+// A folder of tests/missionmodule/cases (README.txt there).
+struct GoldenCase {
+    fs::path world;
+    int passes = 0;
+    int threadPasses = 0; // "thread_passes", 0 when the folder has none
+    std::vector<std::string> expectedLog;
+};
+
+inline const std::vector<std::string> kGoldenCases = {"load",       "quiet_pass",  "purchase",
+                                                      "guard_pass", "first_sends", "thread_sends"};
+
+inline GoldenCase ReadGoldenCase(const std::string& name) {
+    const fs::path folder = fs::path(VANTORRA_SOURCE_DIR) / "tests/missionmodule/cases" / name;
+    GoldenCase c;
+    c.world = folder / "world.txt";
+    c.passes = std::stoi(ReadText(folder / "passes"));
+    if (fs::exists(folder / "thread_passes"))
+        c.threadPasses = std::stoi(ReadText(folder / "thread_passes"));
+    c.expectedLog = SplitLines(ReadText(folder / "expected.log"));
+    return c;
+}
+
+// Expects ACTUAL to be EXPECTED line by line, naming the first line that differs.
+inline void ExpectSameLines(const std::vector<std::string>& actual,
+                            const std::vector<std::string>& expected) {
+    for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        ASSERT_LT(i, actual.size()) << "it ends before: " << expected[i];
+        ASSERT_LT(i, expected.size()) << "unexpected line: " << actual[i];
+        ASSERT_EQ(actual[i], expected[i]);
+    }
+}
+
+// The numbers the module sent with SelSendTo, in order.
+inline std::vector<int> SendNumbers(const RunResult& run) {
+    std::vector<int> numbers;
+    for (const std::string& line : run.log)
+        if (line.starts_with("SelSendTo ")) {
+            std::istringstream in(line);
+            std::string name, nation, zone;
+            int number = 0;
+            in >> name >> nation >> zone >> number;
+            numbers.push_back(number);
+        }
+    return numbers;
+}
 
 // Every outpost manned and at its post: three guards and two sentries of the
 // Clans in zone z_pN. No buyer has units or resources.

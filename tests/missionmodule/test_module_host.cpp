@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                {VELMORA_SO, "WORLD", "--passes", "-1"},
                2,
                "--passes needs a number"},
+        BadRun{"ThreadPassesNotANumber",
+               "",
+               {VELMORA_SO, "WORLD", "--thread-passes", "two"},
+               2,
+               "--thread-passes needs a number 0-100000000, not \"two\""},
         BadRun{"OptionWithoutValue",
                "",
                {VELMORA_SO, "WORLD", "--log"},
@@ -100,6 +105,15 @@ TEST_F(ModuleTest, ABareModuleNameIsTheFileInTheCurrentFolder) {
     ASSERT_EQ(log.size(), 43u);
     EXPECT_EQ(log.front(), "# load");
     EXPECT_EQ(log.back(), "RegisterUnitType type:SpnSha(SP) \"SpnSha(SP)\"");
+}
+
+TEST_F(ModuleTest, TheLogIsCompleteUpToAModuleThatCrashes) {
+    const RunResult run = RunModule(WriteFile("world.txt", QuietWorld()), 2, CRASH_MODULE);
+    // Ended by the crash (or the sanitizer's report of it), not a failure the
+    // host reported.
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.log, (std::vector<std::string>{"# load", "# pass 1"}));
 }
 
 TEST_F(ModuleTest, NamesTheModuleAsksForThatTheWorldLacks) {

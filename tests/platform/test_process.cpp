@@ -46,10 +46,13 @@ protected:
         base = templ;
         fs::create_directories(base / "bin");
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        // A PATH without wine and winepath unless a test puts its own there.
         setenv("PATH", ((base / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+        // wine and winepath only where a test puts its stand-ins, whether or
+        // not the machine has the real ones in /usr/bin.
+        platform::SetWineSearchPath((base / "bin").string());
     }
     void TearDown() override {
+        platform::SetWineSearchPath(std::nullopt);
         setenv("PATH", oldPath.c_str(), 1);
         fs::remove_all(base);
     }
@@ -274,6 +277,31 @@ TEST_F(ProcessTest, FindsProgramsOnThePath) {
     EXPECT_FALSE(platform::FindOnPath("").has_value());
     EXPECT_FALSE(platform::FindOnPath("bin/tool").has_value());
     EXPECT_FALSE(platform::FindOnPath("no-such-program-here").has_value());
+    // In given folders: the first that has it; empty entries are skipped.
+    fs::create_directories(base / "other");
+    WriteFile(base / "other" / "tool", "#!/bin/sh\n", true);
+    const std::string folders = "::" + (base / "other").string() + ":" + (base / "bin").string();
+    EXPECT_EQ(platform::FindOnPath("tool", folders), base / "other" / "tool");
+    EXPECT_FALSE(platform::FindOnPath("tool", "").has_value());
+}
+
+TEST_F(ProcessTest, WineIsLookedForOnThePathUnlessASearchPathIsSet) {
+    fs::path exe = base / "korun.exe";
+    WriteFile(exe, "MZ", true);
+    fs::create_directories(base / "wine-bin");
+    WriteFile(base / "wine-bin" / "wine", "#!/bin/sh\n", true);
+    setenv("PATH", ((base / "wine-bin").string() + ":/usr/bin:/bin").c_str(), 1);
+
+    // The set search path holds no wine; the one on $PATH is not taken.
+    EXPECT_FALSE(platform::FindWineProgram("wine").has_value());
+    EXPECT_FALSE(platform::StartsThroughWine(exe));
+
+    platform::SetWineSearchPath(std::nullopt);
+    EXPECT_EQ(platform::FindWineProgram("wine"), base / "wine-bin" / "wine");
+    EXPECT_TRUE(platform::StartsThroughWine(exe));
+
+    platform::SetWineSearchPath((base / "wine-bin").string());
+    EXPECT_TRUE(platform::StartsThroughWine(exe));
 }
 
 TEST_F(ProcessTest, WindowsProgramStartsThroughWineWhenWineIsOnThePath) {
