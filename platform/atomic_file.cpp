@@ -38,6 +38,19 @@ mode_t ReplacementMode(const fs::path& path, mode_t newFileMode) {
 
 } // namespace
 
+std::string TemporaryName(std::string_view fileName, std::string_view tag) {
+    // Appended piece by piece: GCC 12 warns falsely of overlapping copies in a
+    // chain of string additions.
+    std::string name;
+    name.reserve(fileName.size() + tag.size() + 8);
+    name += '.';
+    name += fileName;
+    name += '.';
+    name += tag;
+    name += "XXXXXX";
+    return name;
+}
+
 void SyncFolder(const fs::path& folder) {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -55,9 +68,8 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, mode_t ne
 AtomicFile::AtomicFile(fs::path path, mode_t newFileMode, std::string_view temporaryTag)
     : path_(std::move(path)) {
     const mode_t mode = ReplacementMode(path_, newFileMode);
-    std::string pattern = (path_.parent_path() / ("." + path_.filename().string() + "." +
-                                                  std::string(temporaryTag) + "XXXXXX"))
-                              .string();
+    std::string pattern =
+        (path_.parent_path() / TemporaryName(path_.filename().string(), temporaryTag)).string();
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)
         Fail("cannot create a temporary file beside", path_, errno);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -18,6 +19,10 @@ inline constexpr mode_t kDefaultFileMode = 0666;
 // file when anything fails; the old file is then untouched.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode = kDefaultFileMode);
+
+// The name of a temporary file beside a file named fileName: "." + fileName +
+// "." + tag + "XXXXXX" (the six X for mkstemp to replace).
+std::string TemporaryName(std::string_view fileName, std::string_view tag = {});
 
 // Flushes a folder's entries (a rename or removal in it) to disk; a folder that
 // cannot be opened is left as it is.

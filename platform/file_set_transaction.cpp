@@ -99,7 +99,8 @@ private:
 // Whether `temporary` is a staged temporary of `target`: its sibling, named
 // after it.
 bool IsTemporaryOf(const fs::path& temporary, const fs::path& target) {
-    const std::string prefix = "." + target.filename().string() + "." + std::string(kTemporaryTag);
+    std::string prefix = TemporaryName(target.filename().string(), kTemporaryTag);
+    prefix.resize(prefix.size() - 6); // without the XXXXXX
     const std::string name = temporary.filename().string();
     return temporary.parent_path() == target.parent_path() && name.size() == prefix.size() + 6 &&
            name.compare(0, prefix.size(), prefix) == 0;
@@ -231,7 +232,8 @@ void RemoveJournal(const fs::path& journal) {
 // Whether `name` is ".TARGET.XXXXXX" for one of `targets`.
 bool IsPlainTemporaryOf(const std::string& name, const std::vector<std::string>& targets) {
     return std::any_of(targets.begin(), targets.end(), [&](const std::string& target) {
-        const std::string prefix = "." + target + ".";
+        std::string prefix = TemporaryName(target);
+        prefix.resize(prefix.size() - 6); // without the XXXXXX
         return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
     });
 }

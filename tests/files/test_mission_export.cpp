@@ -378,9 +378,11 @@ TEST_P(ExportFailures, ReportTheStepAndWriteNothing) {
     const std::string error = ExportError();
     EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
     EXPECT_FALSE(fs::exists(folder.Game() / "UserMissions" / "Ford.add"));
-    for (const char* extension : {".cms", ".txt", ".dsc"})
-        if (std::string("Ford") + extension != c.blocker)
+    for (const char* extension : {".cms", ".txt", ".dsc"}) {
+        if (std::string("Ford") + extension != c.blocker) {
             EXPECT_FALSE(fs::exists(MissionFile(extension))) << extension;
+        }
+    }
     EXPECT_EQ(ReadFile(MapFile()), map);
     EXPECT_EQ(FolderEntries(folder.Mission("Ford")), (Names{c.blocker}));
     EXPECT_EQ(FolderEntries(folder.Game() / "UserMissions"), (Names{"Ford"}));
