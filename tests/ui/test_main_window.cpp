@@ -501,6 +501,10 @@ TEST(MainWindowProgram, StartsOnlyWithTheStringsFile) {
     environment.insert("VANTORRA_NO_DIALOGS", "1");
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((empty / "runtime").string()));
     environment.insert("VANTORRA_REGISTRY", QString::fromStdString((empty / "reg.reg").string()));
+    // No remembered game directory and no installed sample to fall back on.
+    environment.insert("HOME", QString::fromStdString(empty.string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((empty / "config").string()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString((empty / "data").string()));
     editor.setProcessEnvironment(environment);
     editor.setWorkingDirectory(QString::fromStdString(empty.string()));
     editor.start(PLOTWRIGHT_PROGRAM, {});
