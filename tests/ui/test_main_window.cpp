@@ -514,6 +514,11 @@ TEST(MainWindowProgram, StartsOnlyWithTheStringsFile) {
     EXPECT_NE(errors.find("Vantorra Scenario Editor Error: Error opening strings file"),
               std::string::npos)
         << errors;
+    // The box names the file it tried and how to choose the game directory.
+    EXPECT_NE(errors.find("Error opening strings file " + (empty / "Data" / "str").string()),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("plotwright --game-dir DIR"), std::string::npos) << errors;
     std::error_code ignored;
     fs::remove_all(empty, ignored);
 }
