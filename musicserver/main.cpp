@@ -16,15 +16,14 @@
 namespace {
 
 const platform::ProgramUsage kUsage{
-    "mureq-s",
-    "usage: mureq-s\n"
-    "The music server of Vantorra. The game drives it through the shared block\n"
-    "mureqMapping and the mutex mureqMutex in the runtime folder; it plays Ogg\n"
-    "Vorbis files through SDL audio and ends when the game window is gone, on the\n"
-    "quit command, or on SIGTERM, SIGINT or SIGHUP. Other arguments are ignored.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"};
+    "mureq-s", "usage: mureq-s\n"
+               "The music server of Vantorra. The game drives it through the shared block\n"
+               "mureqMapping and the mutex mureqMutex in the runtime folder; it plays Ogg\n"
+               "Vorbis files through SDL audio and ends when the game window is gone, on the\n"
+               "quit command, or on SIGTERM, SIGINT or SIGHUP. Other arguments are ignored.\n"
+               "\n"
+               "  --help     show this help and exit\n"
+               "  --version  show the version and exit\n"};
 
 void OnTerminate(int) {
     mureq::MusicServer::RequestQuit();

@@ -17,16 +17,15 @@
 namespace {
 
 const platform::ProgramUsage kUsage{
-    "netlyx",
-    "usage: netlyx [/C]\n"
-    "The web data exchange program of Vantorra. Without an argument it makes one\n"
-    "transfer run on its data folder, INTERNET beside the program: it sends the\n"
-    "queued requests of upload.dat, downloads the files of the update list whose\n"
-    "version is new, and retries the requests that were postponed.\n"
-    "\n"
-    "  /C, -C     open the proxy setup form instead\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"};
+    "netlyx", "usage: netlyx [/C]\n"
+              "The web data exchange program of Vantorra. Without an argument it makes one\n"
+              "transfer run on its data folder, INTERNET beside the program: it sends the\n"
+              "queued requests of upload.dat, downloads the files of the update list whose\n"
+              "version is new, and retries the requests that were postponed.\n"
+              "\n"
+              "  /C, -C     open the proxy setup form instead\n"
+              "  --help     show this help and exit\n"
+              "  --version  show the version and exit\n"};
 
 bool IsSetupSwitch(const char* argument) {
     std::string upper(argument);

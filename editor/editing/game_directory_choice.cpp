@@ -127,7 +127,8 @@ fs::path CopySampleOnFirstUse(const fs::path& installed, const fs::path& copy) {
         if (fs::exists(copy)) {
             // A copy that lost its strings file gets what it lacks; what the
             // user made in it stays.
-            fs::copy(installed, copy, fs::copy_options::recursive | fs::copy_options::skip_existing);
+            fs::copy(installed, copy,
+                     fs::copy_options::recursive | fs::copy_options::skip_existing);
             MakeWritable(copy);
             return copy;
         }

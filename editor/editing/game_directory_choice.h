@@ -56,7 +56,8 @@ bool HoldsStringsFile(const std::filesystem::path& folder);
 // The sample installed beside the program, programFolder/../share/vantorra/
 // gamedata, when it holds Data/str; found from the program's own place, so an
 // installed program names no folder of the build.
-std::optional<std::filesystem::path> InstalledSampleFolder(const std::filesystem::path& programFolder);
+std::optional<std::filesystem::path>
+InstalledSampleFolder(const std::filesystem::path& programFolder);
 
 // ${XDG_DATA_HOME:-$HOME/.local/share}/vantorra/gamedata.
 std::filesystem::path SampleCopyFolder();

@@ -26,8 +26,7 @@ int CPlotwrightApp::Run(const editing::EditorArguments& arguments) {
     try {
         EditorSettings settings;
         const std::filesystem::path startFolder = std::filesystem::current_path();
-        EnterGameDirectory(arguments.gameDirectory, settings,
-                           applicationDirPath().toStdString());
+        EnterGameDirectory(arguments.gameDirectory, settings, applicationDirPath().toStdString());
         CScenEditDlg window;
         try {
             window.Initialise();

@@ -46,17 +46,33 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"GameDirJoined", {"--game-dir=/g"}, EditorStart::Run, "/g", {}, ""},
         ArgumentsCase{"Mission", {"Maps/Bay.m3d"}, EditorStart::Run, {}, "Maps/Bay.m3d", ""},
         ArgumentsCase{"Both", {"Bay", "--game-dir", "/g"}, EditorStart::Run, "/g", "Bay", ""},
-        ArgumentsCase{"MissionAfterEndOfOptions", {"--", "--odd"}, EditorStart::Run, {}, "--odd",
-                      ""},
+        ArgumentsCase{
+            "MissionAfterEndOfOptions", {"--", "--odd"}, EditorStart::Run, {}, "--odd", ""},
         ArgumentsCase{"Help", {"Bay", "--help"}, EditorStart::Help, {}, {}, ""},
         ArgumentsCase{"Version", {"--version"}, EditorStart::Version, {}, {}, ""},
-        ArgumentsCase{"Unknown", {"--frobnicate"}, EditorStart::Refuse, {}, {},
+        ArgumentsCase{"Unknown",
+                      {"--frobnicate"},
+                      EditorStart::Refuse,
+                      {},
+                      {},
                       "unknown option --frobnicate"},
-        ArgumentsCase{"GameDirWithoutFolder", {"--game-dir"}, EditorStart::Refuse, {}, {},
+        ArgumentsCase{"GameDirWithoutFolder",
+                      {"--game-dir"},
+                      EditorStart::Refuse,
+                      {},
+                      {},
                       "--game-dir needs the game directory"},
-        ArgumentsCase{"GameDirJoinedEmpty", {"--game-dir="}, EditorStart::Refuse, {}, {},
+        ArgumentsCase{"GameDirJoinedEmpty",
+                      {"--game-dir="},
+                      EditorStart::Refuse,
+                      {},
+                      {},
                       "--game-dir needs the game directory"},
-        ArgumentsCase{"TwoMissions", {"Bay", "Ford"}, EditorStart::Refuse, {}, {},
+        ArgumentsCase{"TwoMissions",
+                      {"Bay", "Ford"},
+                      EditorStart::Refuse,
+                      {},
+                      {},
                       "one mission only: Bay, Ford"}),
     [](const ::testing::TestParamInfo<ArgumentsCase>& tested) { return tested.param.name; });
 
@@ -68,8 +84,8 @@ TEST(EditorUsage, NamesTheCommandLine) {
 // The ways of naming the sample mission, on a copy of the sample game directory.
 struct StartMissionCase {
     const char* name;
-    const char* argument;    // {} for the map's full path
-    bool fromGameDirectory;  // else from the temporary folder above it
+    const char* argument;   // {} for the map's full path
+    bool fromGameDirectory; // else from the temporary folder above it
     std::optional<std::string> map;
 };
 

@@ -222,8 +222,8 @@ TEST_P(RememberedFolderGone, IsReportedAndTheDialogFollows) {
 
     const GameDirectoryChoice choice = Choose(sources, Installed());
     ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0], "The game directory used last, " + Remembered().string() +
-                               GetParam().line);
+    EXPECT_EQ(reported[0],
+              "The game directory used last, " + Remembered().string() + GetParam().line);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(choice.folder, Copy());
 }

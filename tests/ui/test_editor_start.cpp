@@ -26,8 +26,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         for (const fs::path& game : {Argument(), Remembered(), GameHere()})
-            fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata", game,
-                     fs::copy_options::recursive);
+            fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata", game, fs::copy_options::recursive);
         fs::create_directories(Empty());
         fs::create_directories(root / "runtime");
         fs::permissions(root / "runtime", fs::perms::owner_all);

@@ -104,8 +104,7 @@ TEST_F(WindowMemory, OpenedMissionIsListedWithItsTitleAndMapAndKeptForTheNextRun
 
     RestartWithSettings();
     EXPECT_EQ(RecentTexts(), QStringList{expected});
-    const std::vector<RecentMission> stored =
-        EditorSettings(settingsFile_).RecentMissions().All();
+    const std::vector<RecentMission> stored = EditorSettings(settingsFile_).RecentMissions().All();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0], (RecentMission{gamePath_, kThornvaleTitle, kThornvaleMap}));
 }
@@ -123,8 +122,8 @@ TEST_F(WindowMemory, ChosenEntryOpensItsMission) {
 TEST_F(WindowMemory, ShowsTheLastEightOfThisGameDirectoryOnly) {
     std::vector<RecentMission> missions;
     for (int n = 1; n <= 10; ++n)
-        missions.push_back({gamePath_, "M" + std::to_string(n), "Maps\\M" + std::to_string(n) +
-                                                                     ".m3d"});
+        missions.push_back(
+            {gamePath_, "M" + std::to_string(n), "Maps\\M" + std::to_string(n) + ".m3d"});
     missions.push_back({"\\elsewhere", "Other", "Maps\\Other.m3d"});
     Remember(missions);
     RestartWithSettings();
