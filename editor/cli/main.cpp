@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
     context.out = &std::cout;
     size_t i = 0;
     while (i < args.size() && args[i].rfind("--", 0) == 0) {
-        if (args[i] == "--game-dir" && i + 1 < args.size()) {
+        if (args[i] == "--game-dir") {
+            if (i + 1 >= args.size())
+                return platform::RefuseArguments(Usage(), "--game-dir needs the game directory");
             context.gameDirectory = args[i + 1];
             i += 2;
         } else if (args[i].rfind("--game-dir=", 0) == 0) {
