@@ -20,6 +20,8 @@ say_wine() {
 "$root/scripts/check-programs.sh" "$root/build/release"
 (cd "$root/build/release" && ctest --output-on-failure -j "$jobs")
 say_wine "$root/build/release"
+# The Debian package of the normal build, checked as installed.
+"$root/scripts/check-package.sh" "$root/build/release"
 
 # Unoptimised: it compiles much faster, and sanitizer reports keep every frame.
 CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug \

@@ -13,6 +13,7 @@
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_tree_ctrl.h"
+#include "editor/skin/editor_icon.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/ui/command_dialogs.h"
@@ -41,7 +42,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
 
@@ -150,26 +150,8 @@ bool IsNavigationKey(int key) {
 
 QIcon PlotwrightIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter dc(&pixmap);
-        dc.setRenderHint(QPainter::Antialiasing);
-        const qreal edge = size / 16.0;
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(edge / 2, edge / 2, size - edge, size - edge), size / 6.0,
-                             size / 6.0);
-        dc.fillPath(plate, QColor(67, 43, 19));
-        dc.setPen(QPen(QColor(233, 196, 151), edge));
-        dc.drawPath(plate);
-        QFont font("Times New Roman");
-        font.setPixelSize(size * 3 / 4);
-        font.setBold(true);
-        dc.setFont(font);
-        dc.setPen(QColor(253, 222, 175));
-        dc.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("P"));
-        icon.addPixmap(pixmap);
-    }
+    for (const int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(DrawEditorIcon(size)));
     return icon;
 }
 
@@ -225,6 +207,7 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     BuildMenu();
+    BuildRecentMenu();
     const int menuHeight = menuBar_->sizeHint().height();
 
     widgets_ = BuildLayoutWidgets(*this, layout);
@@ -360,7 +343,7 @@ void CScenEditDlg::showEvent(QShowEvent* event) {
     if (firstShown_)
         return;
     firstShown_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !RestoreWindowPosition()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
@@ -475,6 +458,7 @@ void CScenEditDlg::Execute(int command) {
         LoadScenarioDump();
         break;
     default:
+        OpenRecentMission(command - kCmdRecentMission1);
         break;
     }
 }
@@ -497,6 +481,7 @@ bool CScenEditDlg::SaveSequence(bool closing) {
         ExportMission(*editor_);
         // What is on disk is now what the editor holds.
         editor_->SetModified(false);
+        RememberRecentMission();
         WriteMissionPicture();
         if (closing)
             ClearPropertiesPicture();
@@ -543,7 +528,10 @@ void CScenEditDlg::OpenMission() {
         return;
     if (missionSelect_->RunModal(Txt("txtSelMission")) != kIdOk)
         return;
-    const std::string mapPath = missionSelect_->ChosenMission();
+    OpenChosenMission(missionSelect_->ChosenMission());
+}
+
+void CScenEditDlg::OpenChosenMission(const std::string& mapPath) {
     editor_->ResetSelection();
     editor_->SetTitle(editor_->MissionName());
     editor_->SetLoaded(true);
@@ -569,6 +557,7 @@ void CScenEditDlg::OpenMission() {
     tree_->View().DeleteAll();
     editor_->RefreshTree();
     UpdateControls();
+    RememberRecentMission();
 }
 
 void CScenEditDlg::ForgetAfterFailedOpen() {
@@ -594,6 +583,7 @@ void CScenEditDlg::Exit() {
     if (!AskToSave(true, false))
         return;
     closing_ = true;
+    RememberWindowPosition();
     done(kIdOk);
 }
 

@@ -10,6 +10,7 @@
 // command is shown in the error box and the editor goes on.
 
 #include "editor/control/control_table.h"
+#include "editor/editing/recent_missions.h"
 #include "editor/files/script_reader.h"
 #include "editor/skin/cool_dialog.h"
 #include "editor/ui/dialog_layout.h"
@@ -24,6 +25,7 @@
 
 class QAction;
 class QKeyEvent;
+class QMenu;
 class QMenuBar;
 
 namespace plotwright::editing {
@@ -53,6 +55,7 @@ class CFormation;
 class CFriendsEdit;
 class CDirection;
 class CAboutDlg;
+class EditorSettings;
 
 // One entry of the accelerator table: a key with its exact modifiers.
 struct Accelerator {
@@ -129,6 +132,18 @@ public:
     // The game directory as a host folder.
     std::filesystem::path GameFolder() const;
 
+    // --- what the window remembers (scen_edit_dlg_memory.cpp)
+    // The settings that keep the window's position and the recent missions;
+    // without them (nullptr) the window remembers nothing between runs. Set
+    // after Initialise, before the window is shown.
+    void SetSettings(EditorSettings* settings);
+    // Opens the mission of the command line (plotwright MISSION); one that
+    // cannot be found is reported in a warning box.
+    void OpenStartMission(const std::string& argument, const std::filesystem::path& startFolder);
+    // The "Zuletzt geöffnet" submenu of Datei.
+    QMenu* RecentMenu() const { return recentMenu_; }
+    const editing::RecentMissions& Recent() const { return recent_; }
+
     void accept() override {}
     // Escape does nothing in the main window.
     void reject() override {}
@@ -172,6 +187,20 @@ private:
     // Scenario loaded: the upgrade chooser of CUpgradesEdit is filled.
     void FillUpgradeTree();
     void ForgetAfterFailedOpen();
+    // Opens the mission of the map path as Open mission does after its dialog.
+    void OpenChosenMission(const std::string& mapPath);
+
+    // The recent missions and the window's position (scen_edit_dlg_memory.cpp).
+    void BuildRecentMenu();
+    void FillRecentMenu();
+    // Puts the loaded mission first in the recent list.
+    void RememberRecentMission();
+    // The entry `index` of the submenu: opened, or taken off when it has gone.
+    void OpenRecentMission(int index);
+    // Moves the window to its remembered position; false when there is none
+    // that lies on a screen.
+    bool RestoreWindowPosition();
+    void RememberWindowPosition();
 
     // Steps handed to the mission properties and briefing page dialogs and to
     // the game launcher.
@@ -210,6 +239,9 @@ private:
     std::map<int, QAction*> actions_;
     // The pages of the mission last opened.
     files::MissionState missionState_;
+    EditorSettings* settings_ = nullptr;
+    editing::RecentMissions recent_;
+    QMenu* recentMenu_ = nullptr;
 
     bool initialised_ = false;
     bool firstShown_ = false;

@@ -653,6 +653,10 @@ TEST(MainWindowProgram, StartsOnlyWithTheStringsFile) {
     environment.insert("VANTORRA_NO_DIALOGS", "1");
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((empty / "runtime").string()));
     environment.insert("VANTORRA_REGISTRY", QString::fromStdString((empty / "reg.reg").string()));
+    // No remembered game directory and no installed sample to fall back on.
+    environment.insert("HOME", QString::fromStdString(empty.string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((empty / "config").string()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString((empty / "data").string()));
     editor.setProcessEnvironment(environment);
     editor.setWorkingDirectory(QString::fromStdString(empty.string()));
     editor.start(PLOTWRIGHT_PROGRAM, {});
@@ -662,6 +666,11 @@ TEST(MainWindowProgram, StartsOnlyWithTheStringsFile) {
     EXPECT_NE(errors.find("Vantorra Scenario Editor Error: Error opening strings file"),
               std::string::npos)
         << errors;
+    // The box names the file it tried and how to choose the game directory.
+    EXPECT_NE(errors.find("Error opening strings file " + (empty / "Data" / "str").string()),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("plotwright --game-dir DIR"), std::string::npos) << errors;
     std::error_code ignored;
     fs::remove_all(empty, ignored);
 }
