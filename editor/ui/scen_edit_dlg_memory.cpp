@@ -3,10 +3,10 @@
 // position. The settings are the application's; without them the list lives
 // as long as the window.
 
-#include "editor/editing/editor_texts.h"
 #include "editor/editing/game_launcher.h"
 #include "editor/editing/scen_editor.h"
 #include "editor/editing/start_mission.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/ui/command_ids.h"
 #include "editor/ui/editor_settings.h"
@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+using namespace plotwright::model;
 using namespace plotwright::editing;
 using namespace plotwright::skin;
 
@@ -92,10 +93,10 @@ void CScenEditDlg::OpenRecentMission(int index) {
         if (settings_)
             settings_->SetRecentMissions(recent_);
         FillRecentMenu();
-        WarnPlotwright(FillPlaces(TextOrBuiltIn("txtRecentMissionGone",
-                                                "The mission %s (%s) is no longer there; it "
-                                                "has been taken off the list."),
-                                  {mission.title, mission.map}));
+        WarnPlotwright(
+            FillPlaces(TxtOr("txtRecentMissionGone", "The mission %s (%s) is no longer there; it "
+                                                     "has been taken off the list."),
+                       {mission.title, mission.map}));
         return;
     }
     // Unlike Open, whose list only offers what is saved, a recent entry is
@@ -113,11 +114,11 @@ void CScenEditDlg::OpenStartMission(const std::string& argument,
     const std::optional<std::string> map =
         StartMissionMap(argument, startFolder, editor_->GameDirectory());
     if (!map) {
-        WarnPlotwright(FillPlaces(TextOrBuiltIn("txtNoStartMission",
-                                                "There is no mission %s in the game directory: "
-                                                "name its map (.m3d), its add file (.add) or "
-                                                "its name."),
-                                  {platform::Utf8ToCp1251(argument)}));
+        WarnPlotwright(
+            FillPlaces(TxtOr("txtNoStartMission", "There is no mission %s in the game directory: "
+                                                  "name its map (.m3d), its add file (.add) or "
+                                                  "its name."),
+                       {platform::Utf8ToCp1251(argument)}));
         return;
     }
     RunGuarded([this, &map] { OpenChosenMission(*map); });
