@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sys/stat.h>
 
 using namespace plotwright::model;
@@ -186,6 +187,28 @@ TEST_F(OpenedScript, ACutOffScriptFailsTheOpenWithTheFilesName) {
                      "UserMissions\\Bay\\Bay.cms: the mission script ends before #END");
     }
     EXPECT_FALSE(scenario->Exportable());
+}
+
+// What cut-off saves of earlier versions left beside the mission (the plain
+// replacements' temporaries, the unscrambled script) goes when the mission is
+// opened next; other files stay.
+TEST_F(OpenedScript, AnOpenRemovesWhatCutOffSavesLeft) {
+    PutScript("#SCRIPT\n#END\n");
+    const fs::path missions = folder.Game() / "UserMissions";
+    const std::vector<fs::path> leftovers = {
+        missions / ".Bay.add.AbC123", folder.Mission("Bay") / ".Bay.cms.x1Y2z3",
+        folder.Mission("Bay") / "Bay.cms.tmp", folder.Mission("Bay") / ".Bay.txt.pwsave-Qq9Rr8"};
+    const fs::path kept = folder.Mission("Bay") / ".Bay.notes.AbC123";
+    for (const fs::path& path : leftovers)
+        WriteFile(path, "left over");
+    WriteFile(kept, "the user's");
+    for (const fs::path& path : {leftovers[0], leftovers[1], leftovers[2], leftovers[3], kept})
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+    ASSERT_TRUE(OpenMission(*scenario, map, false, state));
+    for (const fs::path& path : leftovers)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(kept));
 }
 
 TEST_F(OpenedScript, TriggerNumbersNamingLaterTriggersShowTheirNamesAtOnce) {
