@@ -4,6 +4,7 @@
 #include "editor/files/map_scenario.h"
 #include "editor/model/check.h"
 #include "editor/model/command_block.h"
+#include "editor/model/command_walk.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
 #include "editor/model/scope_guard.h"
@@ -22,24 +23,6 @@ namespace {
 
 // Calls visit for every TermCommand in a command: the command itself, or the
 // conditions and actions of a trigger or IF block, at any depth.
-void ForEachTermCommand(Command& command, const std::function<void(TermCommand&)>& visit) {
-    if (auto* term = dynamic_cast<TermCommand*>(&command)) {
-        visit(*term);
-    } else if (auto* trigger = dynamic_cast<CommandBlock*>(&command)) {
-        for (const auto& condition : trigger->conditions.conditions)
-            ForEachTermCommand(*condition, visit);
-        for (const auto& action : trigger->actions)
-            ForEachTermCommand(*action, visit);
-    } else if (auto* ifBlock = dynamic_cast<IfBlock*>(&command)) {
-        for (const auto& condition : ifBlock->conditions.conditions)
-            ForEachTermCommand(*condition, visit);
-        for (const auto& action : ifBlock->thenActions)
-            ForEachTermCommand(*action, visit);
-        for (const auto& action : ifBlock->elseActions)
-            ForEachTermCommand(*action, visit);
-    }
-}
-
 bool Contains(const TextList& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -49,6 +32,7 @@ bool Contains(const TextList& texts, const std::string& text) {
 ScenEditor::ScenEditor(ControlTable& table, const std::filesystem::path& gameDirectory)
     : Scenario(gameDirectory), table_(table) {
     table_.SetController(this);
+    ResetHistory();
 }
 
 ScenEditor::~ScenEditor() {
@@ -285,6 +269,7 @@ void ScenEditor::AddTrigger() {
     while (Contains(names, name))
         name = prefix + IntToText(++number);
 
+    const EditStep step(*this, StepKind::AddTrigger);
     nameCheckList_ = names;
     At(kSlotEnterStringEdit).SetText(name);
     const bool accepted = RunNameDialog(Txt("txtEnterTriggName"));
@@ -294,7 +279,6 @@ void ScenEditor::AddTrigger() {
     auto trigger = std::make_unique<CommandBlock>();
     trigger->text = At(kSlotEnterStringEdit).GetText();
     Triggers().Append(std::move(trigger));
-    modified_ = true;
     const int added = Triggers().Count() - 1;
     selectedTrigger_ = added;
     RefreshTree();
@@ -342,6 +326,7 @@ void ScenEditor::AddAction() {
 }
 
 void ScenEditor::AddCommand(bool condition) {
+    EditStep step(*this, condition ? StepKind::AddCondition : StepKind::AddAction);
     choosingCondition_ = condition;
     const ChooserKind kind{condition, CurrentIfBlock() != nullptr};
     At(kSlotFunctionTree).SetTree(BuildFunctionChooser(Functions(), kind));
@@ -368,12 +353,13 @@ void ScenEditor::AddCommand(bool condition) {
             CommandSeq& target = !ifBlock                   ? trigger->actions
                                  : currentKind_ == ElseList ? ifBlock->elseActions
                                                             : ifBlock->thenActions;
-            if (command->function->name != kIfBlockFunction)
+            if (command->function->name != kIfBlockFunction) {
                 target.Append(std::move(command));
-            else if (!ifBlock) // IF blocks are not nested
+            } else if (!ifBlock) { // IF blocks are not nested
                 target.Append(std::make_unique<IfBlock>());
+                step.SetKind(StepKind::AddIfBlock);
+            }
         }
-        modified_ = true;
         RefreshTree();
         At(kSlotScenarioTree).DoAction(kTreeSelectLastChild);
         UpdateSelection();
@@ -419,6 +405,9 @@ void ScenEditor::AbandonEditedCommand(int displaySlot) {
 void ScenEditor::Modify() {
     if (!HasEditableItem() || !SelectedTrigger())
         return;
+    const EditStep step(*this, currentKind_ == TriggerList     ? StepKind::RenameTrigger
+                               : currentKind_ == ConditionList ? StepKind::ModifyCondition
+                                                               : StepKind::ModifyAction);
 
     if (currentKind_ == TriggerList) {
         auto* trigger = dynamic_cast<CommandBlock*>(CurrentItem());
@@ -433,7 +422,6 @@ void ScenEditor::Modify() {
         if (!accepted || !trigger)
             return;
         trigger->text = At(kSlotEnterStringEdit).GetText();
-        modified_ = true;
         UpdateTexts(); // commands that run or test the trigger show its new name
         RefreshTree();
         return;
@@ -458,7 +446,6 @@ void ScenEditor::Modify() {
     if (accepted) {
         if (CommandSeq* list = CurrentList(); list && CurrentItem())
             list->Set(currentIndex_, *editedCommand_);
-        modified_ = true;
         UpdateTexts();
         RefreshTree();
         if (saved)
@@ -474,10 +461,10 @@ void ScenEditor::Modify() {
 void ScenEditor::DeleteItem() {
     if (!HasEditableItem())
         return;
+    const EditStep step(*this, KindForItem(StepKind::DeleteTrigger));
     CommandSeq* list = CurrentList();
     const bool triggers = list == &Triggers();
     const int deleted = currentIndex_;
-    modified_ = true;
     list->Delete(deleted);
     if (triggers) {
         RenumberTriggerReferences([deleted](int v) {
@@ -532,25 +519,23 @@ void ScenEditor::PasteItem() {
             return;
         after = currentIndex_;
     }
+    const EditStep step(*this, PasteKind());
     if (list == &Triggers()) {
         const int inserted = after + 1;
         RenumberTriggerReferences([inserted](int v) { return v >= inserted ? v + 1 : v; });
     }
     list->InsertAfter(after, clipboard_->Clone());
-    SetModifiedByEdit();
     RefreshAndFollowSelection();
 }
 
 void ScenEditor::MoveItemUp() {
     if (!CurrentItem())
         return;
+    const EditStep step(*this, StepKind::MoveUp);
     CommandSeq* list = CurrentList();
     const int i = currentIndex_;
-    if (list->MoveUp(i) == 0) {
-        if (list == &Triggers())
-            RenumberTriggerReferences([i](int v) { return v == i ? i - 1 : v == i - 1 ? i : v; });
-        SetModifiedByEdit();
-    }
+    if (list->MoveUp(i) == 0 && list == &Triggers())
+        RenumberTriggerReferences([i](int v) { return v == i ? i - 1 : v == i - 1 ? i : v; });
     At(kSlotScenarioTree).DoAction(kTreeSelectPrevious);
     RefreshAndFollowSelection();
 }
@@ -558,21 +543,13 @@ void ScenEditor::MoveItemUp() {
 void ScenEditor::MoveItemDown() {
     if (!CurrentItem())
         return;
+    const EditStep step(*this, StepKind::MoveDown);
     CommandSeq* list = CurrentList();
     const int i = currentIndex_;
-    if (list->MoveDown(i) == 0) {
-        if (list == &Triggers())
-            RenumberTriggerReferences([i](int v) { return v == i ? i + 1 : v == i + 1 ? i : v; });
-        SetModifiedByEdit();
-    }
+    if (list->MoveDown(i) == 0 && list == &Triggers())
+        RenumberTriggerReferences([i](int v) { return v == i ? i + 1 : v == i + 1 ? i : v; });
     At(kSlotScenarioTree).DoAction(kTreeSelectNext);
     RefreshAndFollowSelection();
-}
-
-void ScenEditor::SetModifiedByEdit() {
-    // A moved or pasted item is a change the save-changes question must know
-    // of, or closing the editor would drop it without asking.
-    modified_ = true;
 }
 
 void ScenEditor::RenumberTriggerReferences(const std::function<int(int)>& map) {

@@ -202,32 +202,35 @@ int LoadMission(Scenario& scenario, MissionState& state) {
     state.scriptText.clear();
     state.scriptFile = MissionScriptPath(scenario.MissionName());
     state.dropped.clear();
+    MissionTexts texts;
     if (std::optional<std::string> script = read(names.script)) {
         ScrambleBuffer(reinterpret_cast<unsigned char*>(script->data()), script->size());
-        state.scriptText = std::move(*script);
+        texts.script = std::move(*script);
     }
-
     const std::optional<std::string> add = read(names.addFile);
-    if (!add) {
-        state.scriptText.clear();
+    if (!add)
         return 0;
-    }
-    scenario.SetTitle(
-        add->substr(0, std::min(add->find_first_of(std::string_view("\r\n\0", 3)), add->size())));
+    texts.title =
+        add->substr(0, std::min(add->find_first_of(std::string_view("\r\n\0", 3)), add->size()));
+    texts.description = read(names.descriptionFile);
+    texts.pages = read(names.pagesFile);
+    ReadMissionTexts(scenario, std::move(texts), state);
+    return 1;
+}
 
-    if (std::optional<std::string> description = read(names.descriptionFile))
-        scenario.SetDescription(std::move(*description));
-
+void ReadMissionTexts(Scenario& scenario, MissionTexts texts, MissionState& state) {
+    scenario.SetTitle(std::move(texts.title));
+    if (texts.description)
+        scenario.SetDescription(std::move(*texts.description));
     state.pages.clear();
-    if (const std::optional<std::string> pages = read(names.pagesFile))
-        ReadPagesFile(scenario, *pages, state.pages);
-
+    if (texts.pages)
+        ReadPagesFile(scenario, *texts.pages, state.pages);
+    state.scriptText = std::move(texts.script);
     ParseScript(scenario, state);
     FixDynGroupNames(scenario);
     // A trigger-number argument names a trigger that may stand later in the
     // script: its text is right only once every trigger has been read.
     scenario.UpdateTexts();
-    return 1;
 }
 
 void ParseScript(Scenario& scenario, MissionState& state) {

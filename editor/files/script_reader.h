@@ -13,6 +13,7 @@
 #include "editor/model/check.h"
 #include "editor/model/command.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,20 @@ bool OpenMission(model::Scenario& scenario, std::string_view mapPath, bool skipM
 // Returns 0 when the add file is missing (the script text is then released
 // and nothing else is read), 1 otherwise.
 int LoadMission(model::Scenario& scenario, MissionState& state);
+
+// A mission's texts as its files hold them (the script unscrambled).
+struct MissionTexts {
+    std::string title;
+    std::optional<std::string> description;
+    std::optional<std::string> pages;
+    std::string script;
+};
+
+// Reads a mission from its texts into the scenario whose map is loaded, as
+// LoadMission reads its files: title, description, pages, the script (parsed
+// into state.scriptText's triggers), the dynamic group names fixed, every text
+// composed. state.scriptFile names the script in messages.
+void ReadMissionTexts(model::Scenario& scenario, MissionTexts texts, MissionState& state);
 
 // Parses state.scriptText into the scenario: removes every trigger, reads the
 // name sections and the triggers of the script block. Does nothing without a

@@ -207,6 +207,7 @@ protected:
         editor->SetLoaded(true);
         editor->ResetObjects();
         editor->RefreshTree();
+        editor->ResetHistory(); // a new mission, as the main window starts one
     }
 
     void TearDown() override {
@@ -306,6 +307,8 @@ protected:
         AppendTrigger("B");
         editor->UpdateTexts();
         editor->RefreshTree();
+        // As a mission just opened: its history starts here, saved.
+        editor->ResetHistory();
     }
     CommandBlock& TriggerAt(int i) {
         CommandBlock* trigger = editor->Trigger(i);
@@ -1234,10 +1237,18 @@ TEST_F(ScenEditorTest, ModifiedFlagFollowsTheEdits) {
         {"paste", Path({0, 0, 1}), [this] { editor->PasteItem(); }, true},
         {"move", Path({0, 0, 1}), [this] { editor->MoveItemUp(); }, true},
         {"delete", Path({0, 0, 1}), [this] { editor->DeleteItem(); }, true},
-        {"accepted command", Path({0, 1, 0}),
+        {"accepted unchanged command", Path({0, 1, 0}),
          [this] {
              pressOk = true;
              editor->Modify();
+         },
+         false},
+        {"accepted command", Path({0, 1, 1, 1, 1}),
+         [this] {
+             pressOk = true;
+             changeCommand = [](TermCommand& command) { command.value[0] = 1; };
+             editor->Modify();
+             changeCommand = nullptr;
          },
          true},
     };
