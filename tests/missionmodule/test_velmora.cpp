@@ -35,11 +35,11 @@ class GoldenLogTest : public ModuleTest, public ::testing::WithParamInterface<co
 TEST_P(GoldenLogTest, LogMatchesTheExpectedCalls) {
     const fs::path folder =
         fs::path(VANTORRA_SOURCE_DIR) / "tests/missionmodule/cases" / GetParam();
-    const int passes = std::stoi(ReadText(folder / "passes"));
+    const int passes = std::stoi(ReadFile(folder / "passes"));
     const RunResult run = RunModule(folder / "world.txt", passes);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
-    const std::vector<std::string> expected = SplitLines(ReadText(folder / "expected.log"));
+    const std::vector<std::string> expected = Lines(ReadFile(folder / "expected.log"));
     ASSERT_FALSE(expected.empty());
     for (std::size_t i = 0; i < std::max(expected.size(), run.log.size()); ++i) {
         SCOPED_TRACE("log line " + std::to_string(i + 1));

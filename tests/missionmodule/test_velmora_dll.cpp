@@ -22,10 +22,10 @@ protected:
         ModuleTest::SetUp();
         if (std::string(VELMORA_DLL).empty() || std::string(MINGW_OBJDUMP).empty())
             GTEST_SKIP() << "the mingw-w64 cross compiler (g++-mingw-w64-i686) is not installed";
-        const fs::path out = dir / "objdump.txt";
-        ASSERT_EQ(RunProgram({MINGW_OBJDUMP, "-p", VELMORA_DLL}, out, dir / "objdump.err"), 0)
-            << ReadText(dir / "objdump.err");
-        lines = SplitLines(ReadText(out));
+        const testsupport::ProcessResult objdump =
+            testsupport::RunProcess(MINGW_OBJDUMP, {"-p", VELMORA_DLL});
+        ASSERT_EQ(objdump.exitCode, 0) << objdump.err;
+        lines = Lines(objdump.out);
     }
 
     // The names imported from DLL (the lines after "DLL Name: DLL" up to the next DLL).

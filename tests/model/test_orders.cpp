@@ -68,7 +68,7 @@ TEST(LoadOrders, BinaryDataDoesNotCrash) {
         EXPECT_EQ(f.cells.size(), static_cast<size_t>(f.rows) * static_cast<size_t>(f.columns));
 }
 
-class OrdersFileTest : public testsupport::GameFolderTest {};
+class OrdersFileTest : public testsupport::ModelFolderTest {};
 
 TEST_F(OrdersFileTest, MissingFile) {
     OrderList orders;

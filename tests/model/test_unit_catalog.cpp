@@ -127,7 +127,7 @@ TEST(ReadCatalogs, BinaryAndLongLinesDoNotCrash) {
     SUCCEED();
 }
 
-class CatalogFilesTest : public testsupport::GameFolderTest {};
+class CatalogFilesTest : public testsupport::ModelFolderTest {};
 
 TEST_F(CatalogFilesTest, MissingFiles) {
     NationCatalog unitTypes, upgrades;

@@ -6,7 +6,7 @@
 #include "editor/skin/cool_dialog.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace plotwright::skin;
+using namespace testsupport;
 
 using namespace skinbmp;
 

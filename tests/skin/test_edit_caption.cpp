@@ -5,7 +5,7 @@
 #include "editor/skin/cool_separator.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace plotwright::skin;
+using namespace testsupport;
 
 TEST(CoolEdit, ShowsTheStoredTextAtTheShowAndReadsTheWindowBack) {
     TestApp();

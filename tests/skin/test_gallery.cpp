@@ -9,7 +9,8 @@
 #include "editor/skin/cool_smart_ctrl.h"
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/skin/gallery/gallery.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/files.h"
+#include "tests/support/qt_app.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace plotwright::skin;
+using namespace testsupport;
 
 TEST(Gallery, RendersEveryControlToPng) {
     TestApp();

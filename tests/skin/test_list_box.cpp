@@ -5,7 +5,7 @@
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/nation_colors.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +19,7 @@
 using namespace plotwright::model;
 using namespace plotwright::control;
 using namespace plotwright::skin;
+using namespace testsupport;
 
 namespace {
 

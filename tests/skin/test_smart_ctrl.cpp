@@ -5,7 +5,7 @@
 #include "editor/model/term_command.h"
 #include "editor/skin/cool_smart_ctrl.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QFontMetrics>
 
@@ -13,6 +13,7 @@
 
 using namespace plotwright::model;
 using namespace plotwright::skin;
+using namespace testsupport;
 
 namespace {
 

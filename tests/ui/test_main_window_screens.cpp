@@ -100,7 +100,7 @@ protected:
     void Save(QWidget& widget, const std::string& name) {
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull());
-        const fs::path file = OutputDir() / name;
+        const fs::path file = TestOutputDir("ui") / name;
         ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
     }
 };
@@ -134,8 +134,8 @@ TEST_F(ShippedScreens, MainWindowWithTheShippedSampleMission) {
     SelectInTree({0, 1, 0});
     QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
-    ASSERT_TRUE(
-        image.save(QString::fromStdString((OutputDir() / "main_window_sample.png").string())));
+    ASSERT_TRUE(image.save(
+        QString::fromStdString((TestOutputDir("ui") / "main_window_sample.png").string())));
     ExpectSkinned(image, QRect(5, window->ClientRect().top() + 2, 110, 30));
 }
 
@@ -153,7 +153,8 @@ TEST_F(Screens, MainWindowWithALoadedMission) {
     QCoreApplication::processEvents();
 
     const QImage image = window->grab().toImage();
-    ASSERT_TRUE(image.save(QString::fromStdString((OutputDir() / "main_window.png").string())));
+    ASSERT_TRUE(
+        image.save(QString::fromStdString((TestOutputDir("ui") / "main_window.png").string())));
     // The buttons' strip and the framed panel are drawn from the skin.
     ExpectSkinned(image, QRect(5, window->ClientRect().top() + 2, 110, 30));
     const QRect panel = window->PanelRect();
