@@ -4,8 +4,8 @@
 #include "editor/files/scenario_dump.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
+#include "tests/model/model_test_support.h"
 #include "tests/support/files.h"
-#include "tests/support/game_folder_test.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,19 +56,12 @@ void SetItems(TextList& texts, std::initializer_list<const char*> items) {
 
 using Strings = std::vector<std::string>;
 
-class Dump : public testsupport::GameFolderTest {
+class Dump : public testsupport::DataSetScenarioTest {
 protected:
     void SetUp() override {
-        folder.WriteData({.strings = kStrings,
-                          .declarations = kDeclarations,
-                          .structure = "#CONDITION\r\nAlways\r\n#END\r\n"});
-        StringTable::LoadFromMemory(kStrings);
-        scenario_ = std::make_unique<Scenario>(game);
-        scenario_->ResetObjects();
-    }
-    void TearDown() override {
-        scenario_.reset();
-        StringTable::Clear();
+        MakeScenario({.strings = kStrings,
+                      .declarations = kDeclarations,
+                      .structure = "#CONDITION\r\nAlways\r\n#END\r\n"});
     }
 
     void AddTriggers(std::initializer_list<const char*> names) {
@@ -87,8 +80,6 @@ protected:
     }
 
     TextList& Group(const char* name) { return scenario_->GetGroup(name); }
-
-    std::unique_ptr<Scenario> scenario_;
 };
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "editor/files/text_export.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
+#include "tests/model/model_test_support.h"
 #include "tests/support/files.h"
-#include "tests/support/game_folder_test.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,18 +67,10 @@ constexpr const char* kStructure = "#CONDITION\r\n"
                                    "CompleteObjective\r\n"
                                    "#END\r\n";
 
-class TextExport : public testsupport::GameFolderTest {
+class TextExport : public testsupport::DataSetScenarioTest {
 protected:
     void SetUp() override {
-        folder.WriteData(
-            {.strings = kStrings, .declarations = kDeclarations, .structure = kStructure});
-        StringTable::LoadFromMemory(kStrings);
-        scenario_ = std::make_unique<Scenario>(game);
-        scenario_->ResetObjects();
-    }
-    void TearDown() override {
-        scenario_.reset();
-        StringTable::Clear();
+        MakeScenario({.strings = kStrings, .declarations = kDeclarations, .structure = kStructure});
     }
 
     std::unique_ptr<TermCommand> Call(std::string_view name, int value,
@@ -100,8 +92,6 @@ protected:
         scenario_->Triggers().Append(std::move(trigger));
         return added;
     }
-
-    std::unique_ptr<Scenario> scenario_;
 };
 
 } // namespace

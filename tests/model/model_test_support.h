@@ -70,4 +70,22 @@ protected:
     std::unique_ptr<Scenario> scenario;
 };
 
+// A scenario constructed from a small data set the test writes, with the
+// string table loaded from the set's strings.
+class DataSetScenarioTest : public ModelFolderTest {
+protected:
+    void MakeScenario(const DataFiles& files) {
+        folder.WriteData(files);
+        StringTable::LoadFromMemory(files.strings);
+        scenario_ = std::make_unique<Scenario>(game);
+        scenario_->ResetObjects();
+    }
+    void TearDown() override {
+        scenario_.reset();
+        ModelFolderTest::TearDown();
+    }
+
+    std::unique_ptr<Scenario> scenario_;
+};
+
 } // namespace testsupport

@@ -5,7 +5,7 @@
 #include "editor/model/editor_trees.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
-#include "tests/support/game_folder_test.h"
+#include "tests/model/model_test_support.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,21 +92,14 @@ constexpr const char* kUpgrades = "Alpha Pike(Armor) Pike armour\r\n"
                                   "Gamma Horse(Shoe) Horse shoes\r\n";
 
 // A game directory with the data set above in a fresh temporary folder.
-class GameDir : public testsupport::GameFolderTest {
+class GameDir : public testsupport::DataSetScenarioTest {
 protected:
     void SetUp() override {
-        folder.WriteData({.strings = kStrings,
-                          .declarations = kDeclarations,
-                          .structure = kStructure,
-                          .units = kUnits,
-                          .upgrades = kUpgrades});
-        StringTable::LoadFromMemory(kStrings);
-        scenario_ = std::make_unique<Scenario>(game);
-        scenario_->ResetObjects();
-    }
-    void TearDown() override {
-        scenario_.reset();
-        StringTable::Clear();
+        MakeScenario({.strings = kStrings,
+                      .declarations = kDeclarations,
+                      .structure = kStructure,
+                      .units = kUnits,
+                      .upgrades = kUpgrades});
     }
 
     // A command of the named function with the given argument values.
@@ -125,8 +118,6 @@ protected:
         scenario_->Triggers().Append(std::move(trigger));
         return added;
     }
-
-    std::unique_ptr<Scenario> scenario_;
 };
 
 std::vector<std::string> Texts(const TextTree& nodes) {

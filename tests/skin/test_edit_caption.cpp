@@ -6,6 +6,7 @@
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

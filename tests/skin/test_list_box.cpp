@@ -6,6 +6,7 @@
 #include "editor/skin/nation_colors.h"
 #include "editor/skin/skin_resources.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -45,16 +46,6 @@ struct ListWindow : WithApp {
         QApplication::processEvents();
     }
 };
-
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "editor/skin/cool_smart_ctrl.h"
 #include "editor/skin/skin_resources.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QFontMetrics>
 
@@ -16,16 +17,6 @@ using namespace plotwright::skin;
 using namespace testsupport;
 
 namespace {
-
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
 
 struct MoveCommand : WithApp {
     Template move;

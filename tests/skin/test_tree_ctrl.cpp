@@ -6,6 +6,7 @@
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 #include "tests/support/trees.h"
 
 #include <QSignalSpy>
@@ -39,16 +40,6 @@ struct TreeWindow : WithApp {
         return item ? item->text : "(none)";
     }
 };
-
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
 
 } // namespace
 

@@ -3,7 +3,6 @@
 // of the test support, so the Qt-free test programs stay free of Qt.
 
 #include <QApplication>
-#include <QColor>
 
 namespace testsupport {
 
@@ -18,10 +17,5 @@ QApplication& TestApp();
 struct WithApp {
     WithApp() { TestApp(); }
 };
-
-// Red, green and blue alike (alpha aside).
-inline bool SameRgb(QRgb a, QRgb b) {
-    return qRed(a) == qRed(b) && qGreen(a) == qGreen(b) && qBlue(a) == qBlue(b);
-}
 
 } // namespace testsupport
