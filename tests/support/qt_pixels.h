@@ -1,9 +1,12 @@
 #pragma once
-// Pixels of the pictures Qt tests take of widgets.
+// Pixels and geometry of the pictures Qt tests take of widgets.
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
+
+#include <ostream>
 
 namespace testsupport {
 
@@ -16,3 +19,12 @@ inline bool SameRgb(QRgb a, QRgb b) {
 int CountPixels(const QImage& image, const QRect& area, const QColor& color);
 
 } // namespace testsupport
+
+// GoogleTest prints Qt's sizes and rectangles by their numbers (found by
+// argument-dependent lookup, so in the global namespace of the Qt types).
+inline void PrintTo(const QSize& size, std::ostream* os) {
+    *os << size.width() << " x " << size.height();
+}
+inline void PrintTo(const QRect& rect, std::ostream* os) {
+    *os << "(" << rect.x() << ", " << rect.y() << ") " << rect.width() << " x " << rect.height();
+}
