@@ -2,8 +2,8 @@
 // of gamedata/Maps against the descriptions they are made from.
 
 #include "editor/files/map_file.h"
-#include "tools/mapgen/map_description.h"
 #include "tests/support/files.h"
+#include "tools/mapgen/map_description.h"
 #include "tools/mapgen/map_writer.h"
 
 #include <filesystem>

@@ -138,8 +138,9 @@ TEST_F(ProcessTest, StartsDetachedWithTheExactArguments) {
     int leaked = dup2(open("/dev/null", O_RDONLY), 77);
     ASSERT_EQ(leaked, 77);
 
-    std::string line = "\"" + Backslashed(base / "game dir") +
-                       "\\KORUN.EXE\" /MISSION C:\\Maps\\Bay.m3d \"two words\" \\\"q ";
+    const std::string dir = Backslashed(base / "game dir");
+    const std::string line =
+        "\"" + dir + "\\KORUN.EXE\" /MISSION C:\\Maps\\Bay.m3d \"two words\" \\\"q ";
     auto started = platform::StartDetached(line);
     close(leaked);
     ASSERT_TRUE(started) << started.error;

@@ -2,8 +2,8 @@
 // the editor's reader, and the committed sample files being the generator's
 // own output.
 
-#include "tools/gpgen/gp_writer.h"
 #include "tests/support/files.h"
+#include "tools/gpgen/gp_writer.h"
 #include "tools/gpgen/scenes.h"
 
 #include <filesystem>
@@ -152,7 +152,7 @@ TEST(GpSamples, CommittedFilesAreTheGeneratorsOutput) {
                     EncodeGp(picture.picture));
     }
     EXPECT_TRUE(ReadFile(game / "drive_c" / "GpArch" / std::to_string(kSamplePaletteNumber) /
-                        "agew_1.pal") == EncodePalette(SamplePalette()));
+                         "agew_1.pal") == EncodePalette(SamplePalette()));
     const IndexedImage chart = DefaultPicture();
     EXPECT_TRUE(ReadFile(game / "Data" / "ScEd_default.bmp") ==
                 EncodeBmp8(chart.width, chart.height, chart.indices, chart.palette));
