@@ -5,6 +5,9 @@
 #include "editor/control/control_table.h"
 #include "editor/model/check.h"
 
+#include "tests/support/fake_controls.h"
+#include "tests/support/trees.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +15,8 @@
 
 using namespace plotwright::model;
 using namespace plotwright::control;
+using testsupport::FakeList;
+using testsupport::Path;
 
 namespace {
 
@@ -21,28 +26,6 @@ std::vector<std::string> Strings(int count) {
         items.push_back("item " + std::to_string(i));
     return items;
 }
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[k++] = level;
-    return path;
-}
-
-// A list with a pretend window: records refreshes and the window's selection.
-class FakeList : public ListBox {
-public:
-    bool window = false;
-    int refreshes = 0;
-    int windowSelection = -1;
-    void Refresh() override { ++refreshes; }
-
-protected:
-    bool HasWindow() const override { return window; }
-    void SelectInWindow(int index) override { windowSelection = index; }
-    int SelectionInWindow() const override { return windowSelection; }
-};
 
 } // namespace
 

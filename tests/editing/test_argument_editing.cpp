@@ -3,14 +3,18 @@
 // whose script clicks argument places; each click runs the scripted dialog of
 // the argument's kind. Every branch is run to OK and to Cancel.
 
-#include "dialog_test_support.h"
-
 #include "editor/control/control.h"
 #include "editor/editing/control_slots.h"
 #include "editor/model/check.h"
 #include "editor/model/editor_trees.h"
+#include "editor/model/string_table.h"
+#include "tests/support/editor_on_game.h"
+#include "tests/support/fake_controls.h"
+#include "tests/support/fake_dialog.h"
+#include "tests/support/trees.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -19,46 +23,9 @@ using namespace plotwright::model;
 using namespace plotwright::control;
 using namespace plotwright::editing;
 
-using namespace dialogtest;
+using namespace testsupport;
 
 namespace {
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[static_cast<size_t>(k++)] = level;
-    return path;
-}
-
-// A dialog that runs a script while it is "shown". Like the real dialogs it
-// clears the accepted flag when it starts; the script accepts by calling
-// AcceptDialog, as OK does.
-class FakeDialog : public Dialog {
-public:
-    int RunModal(const std::string& caption) override {
-        captions.push_back(caption);
-        editor->SetDialogAccepted(false);
-        if (script)
-            script();
-        return editor->DialogAccepted() ? 1 : 2;
-    }
-    int Runs() const { return static_cast<int>(captions.size()); }
-
-    ScenEditor* editor = nullptr;
-    std::function<void()> script;
-    std::vector<std::string> captions;
-};
-
-class FakeList : public ListBox {
-public:
-    void DoAction(int code, const std::optional<std::string>& argument) override {
-        actions.push_back(code);
-        ListBox::DoAction(code, argument);
-    }
-    std::vector<std::string> ItemTexts() const { return {items_.begin(), items_.end()}; }
-    std::vector<int> actions;
-};
 
 std::vector<std::string> Texts(const TextList& texts) {
     return {texts.begin(), texts.end()};
@@ -130,13 +97,6 @@ protected:
         comNew.script = nullptr;
         return list.Count() > before ? dynamic_cast<TermCommand*>(list.Get(list.Count() - 1))
                                      : nullptr;
-    }
-    static SelectionPath ChooserPath(const TextTree& tree, const std::string& caption) {
-        for (size_t s = 0; s < tree.size(); ++s)
-            for (size_t i = 0; i < tree[s]->children.size(); ++i)
-                if (tree[s]->children[i]->text == caption)
-                    return Path({static_cast<int>(s), static_cast<int>(i)});
-        return SelectionPath();
     }
     // The user clicks display slot `slot` of the command in CComNew.
     void ClickSlot(int slot) { editor->OnControlEvent(kSlotComNewPreview, {slot, {}}); }

@@ -17,7 +17,10 @@
 #include "editor/model/editor_trees.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
-#include "platform/host_path.h"
+#include "tests/support/editor_on_game.h"
+#include "tests/support/fake_controls.h"
+#include "tests/support/fake_dialog.h"
+#include "tests/support/trees.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -36,16 +39,9 @@ using namespace plotwright::control;
 using namespace plotwright::editing;
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[static_cast<size_t>(k++)] = level;
-    return path;
-}
 
 // A test name made of a case's label.
 template <typename Info> std::string LabelName(const Info& info) {
@@ -53,98 +49,6 @@ template <typename Info> std::string LabelName(const Info& info) {
     for (const char* c = info.param.label; *c; ++c)
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
-}
-
-// A tree control whose window always exists.
-class FakeTree : public TreeCtrl {
-public:
-    FakeTree() {
-        view.onSelectionChanged = [this] {
-            ++notifications;
-            if (onUserSelection)
-                onUserSelection();
-        };
-    }
-
-    void Refresh() override {
-        ++refreshes;
-        view.Rebuild(&tree_, path_);
-    }
-    void ReadFromWindow() override { path_ = view.PathOf(view.Selected()); }
-    void ApplySelection() override {
-        if (!path_.IsNone())
-            view.Select(view.ItemAt(path_));
-    }
-    void SetSelectionPath(const SelectionPath& path) override {
-        setPaths.push_back(path);
-        TreeCtrl::SetSelectionPath(path);
-    }
-    void DoAction(int code, const std::optional<std::string>& argument) override {
-        actions.push_back(code);
-        view.DoAction(code, argument ? &*argument : nullptr, path_);
-    }
-
-    // The user clicks the item at the path (which must exist).
-    void Click(const SelectionPath& path) {
-        TreeItem* item = view.ItemAt(path);
-        ASSERT_NE(item, nullptr);
-        ASSERT_EQ(view.PathOf(item), path) << "no item at that path";
-        view.SelectByUser(item);
-    }
-    SelectionPath Selected() const { return view.PathOf(view.Selected()); }
-    std::string SelectedText() const { return view.Selected() ? view.Selected()->text : ""; }
-
-    TreeView view;
-    std::function<void()> onUserSelection;
-    std::vector<int> actions;
-    std::vector<SelectionPath> setPaths;
-    int refreshes = 0;
-    int notifications = 0;
-
-protected:
-    bool HasWindow() const override { return true; }
-};
-
-// A dialog that runs a script while it is shown.
-class FakeDialog : public Dialog {
-public:
-    explicit FakeDialog(bool clearsAccepted = true) : clearsAccepted_(clearsAccepted) {}
-
-    int RunModal(const std::string& caption) override {
-        text_ = caption;
-        captions.push_back(caption);
-        if (clearsAccepted_ && editor)
-            editor->SetDialogAccepted(false);
-        if (script)
-            script();
-        return editor && editor->DialogAccepted() ? 1 : 2;
-    }
-
-    ScenEditor* editor = nullptr;
-    std::function<void()> script;
-    std::vector<std::string> captions;
-
-private:
-    bool clearsAccepted_;
-};
-
-// The argument display of a command dialog: remembers every command it was given.
-class FakeDisplay : public SmartCtrl {
-public:
-    void SetCommand(TermCommand* command) override {
-        SmartCtrl::SetCommand(command);
-        shown.push_back(command);
-    }
-    std::vector<TermCommand*> shown;
-};
-
-// The chooser path of the function with that caption.
-SelectionPath ChooserPath(const TextTree& tree, const std::string& caption) {
-    for (size_t s = 0; s < tree.size(); ++s)
-        for (size_t i = 0; i < tree[s]->children.size(); ++i)
-            if (tree[s]->children[i]->text == caption)
-                return Path({static_cast<int>(s), static_cast<int>(i)});
-    return SelectionPath();
 }
 
 bool ChooserOffers(const TextTree& tree, const std::string& caption) {
@@ -168,19 +72,8 @@ std::vector<std::string> Names(const CommandSeq& triggers) {
 class ScenEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "scen_editor_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        fs::create_directories(root / "runtime");
-        setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-        setenv("VANTORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-        game = root / "game";
-        const fs::path sample = fs::path(VANTORRA_SOURCE_DIR) / "gamedata";
-        fs::create_directories(game);
-        fs::copy(sample / "Data", game / "Data", fs::copy_options::recursive);
-        fs::copy(sample / "Maps", game / "Maps", fs::copy_options::recursive);
-        StringTable::Load(platform::GamePathFromHost(game));
-
+        onGame = std::make_unique<EditorOnGame>(table);
+        editor = onGame->editor.get();
         table.Set(kSlotScenarioTree, &tree);
         table.Set(kSlotEnterStringDialog, &enterString);
         table.Set(kSlotEnterStringEdit, &nameEdit);
@@ -190,9 +83,8 @@ protected:
         table.Set(kSlotComEditDialog, &comEdit);
         table.Set(kSlotComEditText, &commandText);
 
-        editor = std::make_unique<ScenEditor>(table, game);
         for (FakeDialog* dialog : {&enterString, &comNew, &comEdit})
-            dialog->editor = editor.get();
+            dialog->editor = editor;
         // The main window's answer to a selection change, and CComNew's.
         tree.onUserSelection = [this] { editor->UpdateSelection(); };
         functionTree.onUserSelection = [this] { editor->OnControlEvent(kSlotFunctionTree); };
@@ -200,22 +92,12 @@ protected:
         comNew.script = [this] { RunComNew(); };
         comEdit.script = [this] { RunComEdit(); };
 
-        // Outside a running dialog every slot counts as filled.
-        for (Template& entry : editor->Functions())
-            entry.MarkSlotsFilled();
-        ASSERT_TRUE(LoadMap(*editor, "Maps\\Ashford.m3d"));
-        editor->SetLoaded(true);
-        editor->ResetObjects();
+        ASSERT_TRUE(onGame->LoadSampleMap());
         editor->RefreshTree();
         editor->ResetHistory(); // a new mission, as the main window starts one
     }
 
-    void TearDown() override {
-        editor.reset();
-        StringTable::Clear();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { onGame.reset(); }
 
     // --- the dialogs' scripts
     // CEnterString: OK with each attempt in turn (nullopt: the proposed text);
@@ -326,8 +208,6 @@ protected:
     }
     void Select(std::initializer_list<int> levels) { tree.Click(Path(levels)); }
 
-    fs::path root;
-    fs::path game;
     ControlTable table;
     FakeTree tree;
     FakeDialog enterString;
@@ -337,7 +217,8 @@ protected:
     FakeDisplay preview;
     FakeDialog comEdit;
     FakeDisplay commandText;
-    std::unique_ptr<ScenEditor> editor;
+    std::unique_ptr<EditorOnGame> onGame;
+    ScenEditor* editor = nullptr;
 
     std::vector<std::optional<std::string>> attempts{std::nullopt};
     std::vector<std::string> proposed;
@@ -418,7 +299,7 @@ TEST_F(ScenEditorTest, AcceptedFlagIsClearedBeforeTheDialogRuns) {
     // A dialog that leaves the flag alone must not pass for accepted because
     // an earlier dialog was.
     FakeDialog idle(false);
-    idle.editor = editor.get();
+    idle.editor = editor;
     table.Set(kSlotEnterStringDialog, &idle);
     editor->SetDialogAccepted(true);
     editor->AddTrigger();
@@ -1275,7 +1156,7 @@ TEST_F(ScenEditorTest, FormationListAsksForTheRecordAtAnIndex) {
 TEST_F(ScenEditorTest, EmptySlotsMakeEveryDialogANoOp) {
     ControlTable empty;
     empty.Set(kSlotScenarioTree, &tree);
-    ScenEditor bare(empty, game);
+    ScenEditor bare(empty, onGame->game.Game());
     EXPECT_EQ(empty.Controller(), &bare);
     bare.SetLoaded(true);
     bare.ResetObjects();

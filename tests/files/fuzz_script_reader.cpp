@@ -6,19 +6,15 @@
 #include "editor/files/script_reader.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
+#include "tests/support/game_folder.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string_view>
-#include <unistd.h>
 
 using namespace plotwright::model;
 using namespace plotwright::files;
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,29 +52,18 @@ constexpr const char* kStructure = "#CONDITION\r\nAlways\r\nGroupInZone\r\nUnits
                                    "InitialUpgradeEx\r\nDisableUpgrade\r\nStore\r\nShowPageEx\r\n"
                                    "EnableMission\r\nRunTrigger\r\nSetSwitch\r\n#END\r\n";
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
+// A scenario read from the data set above; the folder goes, the scenario stays.
 std::unique_ptr<Scenario> MakeScenario() {
-    std::string pattern = (fs::temp_directory_path() / "fuzz-script-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    const fs::path root = pattern;
-    fs::create_directories(root / "Data");
-    WriteFile(root / "Data/str", kStrings);
-    WriteFile(root / "Data/FuncDecl", kDeclarations);
-    WriteFile(root / "Data/FuncStruct", kStructure);
-    WriteFile(root / "Data/orders.lst", "#Line\r\n***\r\n#END\r\n#Wedge\r\n *\r\n***\r\n#END\r\n");
-    WriteFile(root / "Data/unitslist.dat",
-              "Red\r\nPike(RE) Pikeman\r\nCommon(RE) All\r\nBlue\r\nBow(BL) Archer\r\n");
-    WriteFile(root / "Data/upglist.dat", "Red Pike(armour) Armour\r\nBlue Granary Granary\r\n");
+    const testsupport::GameFolder folder("fuzz_script");
+    folder.WriteData(
+        {.strings = kStrings,
+         .declarations = kDeclarations,
+         .structure = kStructure,
+         .orders = "#Line\r\n***\r\n#END\r\n#Wedge\r\n *\r\n***\r\n#END\r\n",
+         .units = "Red\r\nPike(RE) Pikeman\r\nCommon(RE) All\r\nBlue\r\nBow(BL) Archer\r\n",
+         .upgrades = "Red Pike(armour) Armour\r\nBlue Granary Granary\r\n"});
     StringTable::LoadFromMemory(kStrings);
-    auto scenario = std::make_unique<Scenario>(root);
-    std::error_code ec;
-    fs::remove_all(root, ec);
-    return scenario;
+    return std::make_unique<Scenario>(folder.Game());
 }
 
 void FillMap(Scenario& scenario) {

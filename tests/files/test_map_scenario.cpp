@@ -8,6 +8,8 @@
 #include "editor/model/string_table.h"
 #include "platform/host_path.h"
 #include "platform/message_box.h"
+#include "tests/support/game_folder_test.h"
+#include "tests/support/scoped_env.h"
 #include "tools/mapgen/map_writer.h"
 
 #include <cstdlib>
@@ -63,45 +65,27 @@ Names Numbered(const std::string& base, int count) {
     return names;
 }
 
-class MapScenario : public ::testing::Test {
+class MapScenario : public testsupport::GameFolderTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        root =
-            fs::temp_directory_path() / ("map_scenario_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(root);
-        game = root / "game";
+        folder.CopySample({"Data"});
         fs::create_directories(game / "Maps");
-        fs::create_directories(root / "runtime");
-        fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata" / "Data", game / "Data",
-                 fs::copy_options::recursive);
-        setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-        setenv("VANTORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-        setenv("VANTORRA_DRIVE_D", (root / "drive_d").c_str(), 1);
 
         // Boxes go to a recorder instead of being answered unseen.
-        unsetenv("VANTORRA_NO_DIALOGS");
         platform::SetMessageBoxPresenter([this](const platform::MessageBoxRequest& request) {
             boxes.push_back(request);
             return request.defaultResult;
         });
 
-        StringTable::Load(platform::GamePathFromHost(game));
+        StringTable::Load(GameDirectory());
         scenario = std::make_unique<Scenario>(game);
         scenario->ResetObjects();
     }
 
     void TearDown() override {
         platform::SetMessageBoxPresenter({});
-        setenv("VANTORRA_NO_DIALOGS", "1", 1);
         scenario.reset();
-        fs::remove_all(root);
+        StringTable::Clear();
     }
 
     // A map file under the game directory; returns its full game path.
@@ -131,7 +115,8 @@ protected:
         boxes.clear();
     }
 
-    fs::path root, game;
+    const testsupport::ScopedEnv driveD{"VANTORRA_DRIVE_D", (root / "drive_d").string()};
+    const testsupport::ScopedEnv boxesShown{"VANTORRA_NO_DIALOGS", std::nullopt};
     std::unique_ptr<Scenario> scenario;
     std::vector<platform::MessageBoxRequest> boxes;
 };

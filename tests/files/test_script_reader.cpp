@@ -662,12 +662,46 @@ TEST_F(ScriptReaderTest, PagesFileEdgeCases) {
     EXPECT_EQ(scenario->GetGroup("objectives")[12], "Goal12");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].text.size(), 511u);
-    // Truncated and empty files.
-    for (const char* text : {"", "#PAGE", "#PAGE0", "#PAGE0 ", "{A}", "{", "#PAGE0 p -"}) {
-        SCOPED_TRACE(text);
-        ReadPagesFile(*scenario, text, list);
-    }
 }
+
+// Pages files cut short: what is there of a page still makes a page, and
+// nothing but "{A}" names an objective.
+struct TruncatedPages {
+    const char* label;
+    const char* text;
+    PageList pages;
+    const char* firstObjective;
+};
+
+void PrintTo(const TruncatedPages& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class TruncatedPagesFile : public ScriptReaderTest,
+                           public ::testing::WithParamInterface<TruncatedPages> {};
+
+TEST_P(TruncatedPagesFile, GivesWhatIsThereOfItsPages) {
+    const TruncatedPages& c = GetParam();
+    PageList list = {{9, "old.gp", "old"}};
+    ReadPagesFile(*scenario, c.text, list);
+    EXPECT_EQ(list, c.pages);
+    EXPECT_EQ(scenario->GetGroup("objectives")[0], c.firstObjective);
+    EXPECT_EQ(scenario->GetGroup("objectives")[1], "Objective1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TruncatedPagesFile,
+    ::testing::Values(
+        TruncatedPages{"Empty", "", {}, "Objective0"},
+        // No digits, no space, no path: a page without picture name or number.
+        TruncatedPages{"PageKeyword", "#PAGE", {{0, ".gp", ""}}, "Objective0"},
+        TruncatedPages{"PageNumber", "#PAGE0", {{0, ".gp", ""}}, "Objective0"},
+        TruncatedPages{"PageNumberAndSpace", "#PAGE0 ", {{0, ".gp", ""}}, "Objective0"},
+        // A minus sign without digits is no number; it starts the text.
+        TruncatedPages{"MinusWithoutDigits", "#PAGE0 p -", {{0, "p.gp", "-"}}, "Objective0"},
+        TruncatedPages{"ObjectiveLetterOnly", "{A}", {}, ""},
+        TruncatedPages{"OpeningBraceOnly", "{", {}, "Objective0"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 // ---------------------------------------------------------- whole missions
 

@@ -25,14 +25,13 @@ TEST_P(BadRunTest, FailsWithAClearMessage) {
     const fs::path world = dir / "world.txt";
     if (c.world)
         WriteFile("world.txt", c.world);
-    std::vector<std::string> args = {KORUN_SIM, "module"};
+    std::vector<std::string> args = {"module"};
     for (const std::string& arg : c.args)
         args.push_back(arg == "WORLD" ? world.string() : arg);
-    const int code = RunProgram(args, dir / "out.txt", dir / "err.txt");
-    EXPECT_EQ(code, c.exitCode);
-    const std::string errors = ReadText(dir / "err.txt");
-    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-    EXPECT_EQ(ReadText(dir / "out.txt").find("RegisterVar"), std::string::npos);
+    const testsupport::ProcessResult run = testsupport::RunProcess(KORUN_SIM, args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("RegisterVar"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,12 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModuleTest, ABareModuleNameIsTheFileInTheCurrentFolder) {
     fs::copy_file(VELMORA_SO, dir / "velmora.so");
     WriteFile("world.txt", QuietWorld());
-    EXPECT_EQ(RunProgram({KORUN_SIM, "module", "velmora.so", "world.txt", "--passes", "0"},
-                         dir / "out.txt", dir / "err.txt", dir),
-              0)
-        << ReadText(dir / "err.txt");
+    testsupport::ProcessOptions inDir;
+    inDir.workingDirectory = dir;
+    const testsupport::ProcessResult run = testsupport::RunProcess(
+        KORUN_SIM, {"module", "velmora.so", "world.txt", "--passes", "0"}, inDir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     // Without --log the calls go to standard output.
-    const std::vector<std::string> log = SplitLines(ReadText(dir / "out.txt"));
+    const std::vector<std::string> log = Lines(run.out);
     ASSERT_EQ(log.size(), 43u);
     EXPECT_EQ(log.front(), "# load");
     EXPECT_EQ(log.back(), "RegisterUnitType type:SpnSha(SP) \"SpnSha(SP)\"");

@@ -29,10 +29,10 @@ protected:
 
     // The lines of `objdump -p FILE`.
     std::vector<std::string> Headers(const std::string& file) {
-        const fs::path out = dir / "objdump.txt";
-        EXPECT_EQ(RunProgram({MINGW_OBJDUMP, "-p", file}, out, dir / "objdump.err"), 0)
-            << ReadText(dir / "objdump.err");
-        return SplitLines(ReadText(out));
+        const testsupport::ProcessResult objdump =
+            testsupport::RunProcess(MINGW_OBJDUMP, {"-p", file});
+        EXPECT_EQ(objdump.exitCode, 0) << objdump.err;
+        return Lines(objdump.out);
     }
 
     // The names imported from DLL (the lines after "DLL Name: DLL" up to the next DLL).

@@ -5,7 +5,9 @@
 #include "netlyx/transfer_run.h"
 #include "platform/shared_list_file.h"
 #include "tests/netlyx/netns_harness.h"
-#include "tests/netlyx/test_support.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <csignal>
@@ -17,6 +19,14 @@
 
 namespace fs = std::filesystem;
 using namespace netlyx_test;
+using testsupport::ChildProcess;
+using testsupport::Exists;
+using testsupport::ProcessOptions;
+using testsupport::ProcessResult;
+using testsupport::ReadFile;
+using testsupport::RunProcess;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -34,23 +44,36 @@ protected:
             WriteFile(data / list, "");
     }
 
-    std::map<std::string, std::string> Environment() const {
-        return {{"VANTORRA_REGISTRY", (temp / "registry.reg").string()},
-                {"XDG_RUNTIME_DIR", temp.Path().string()},
-                {"NETLYX_UPDATE_HOST", host},
-                {"VANTORRA_NO_DIALOGS", "1"}};
+    // The program's environment, its working folder outside the game folder,
+    // standard output and error together.
+    ProcessOptions Options() const {
+        ProcessOptions options;
+        options.environment = {{"VANTORRA_REGISTRY", (temp / "registry.reg").string()},
+                               {"XDG_RUNTIME_DIR", temp.Path().string()},
+                               {"NETLYX_UPDATE_HOST", host},
+                               {"VANTORRA_NO_DIALOGS", "1"}};
+        options.workingDirectory = temp.Path();
+        options.stderrToStdout = true;
+        return options;
     }
 
-    // One run from a working folder outside the game folder; it always ends with
-    // code 0 and prints nothing.
+    ProcessResult RunNetlyx(const std::vector<std::string>& args, const ProcessOptions& options) {
+        return RunProcess(game / "netlyx", args, options);
+    }
+
+    // One run; it always ends with code 0 and prints nothing.
     void Run() {
-        const ProgramResult result = RunProgram(game / "netlyx", {}, Environment(), temp.Path());
+        const ProcessResult result = RunNetlyx({}, Options());
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.out, "");
     }
 
-    int Start(const std::string& name) {
-        return StartProgram(game / "netlyx", {}, Environment(), temp.Path(), temp / name);
+    // A run started without waiting; its output goes to the file NAME.
+    ChildProcess Start(const std::string& name) { return Start(name, {}, Options()); }
+    ChildProcess Start(const std::string& name, const std::vector<std::string>& args,
+                       ProcessOptions options) {
+        options.stdoutFile = temp / name;
+        return ChildProcess(game / "netlyx", args, options);
     }
 
     void Registry(const std::string& values) {
@@ -95,7 +118,7 @@ protected:
 
     const std::string host = NextHost();
     const fs::path www = HostRoot(host);
-    TempDir temp{"netlyx-run"};
+    TempFolder temp{"netlyx-run"};
     const fs::path game = temp / "game";
     const fs::path data = game / "INTERNET";
     const std::string listLine = "GET /games/Harrowfen/updates/trnvlist.dat HTTP/1.0";
@@ -105,7 +128,7 @@ TEST_F(TransferRunTest, ASecondStartWhileARunWorksTouchesNothing) {
     WriteFile(data / "upload.dat", CrLf({Url("/_wait/first")}));
     WriteFile(data / "postponed.dat", CrLf({Url("/p"), "2"}));
     UpdateList({});
-    const int first = Start("first.out");
+    ChildProcess first = Start("first.out");
     ASSERT_TRUE(WaitForRequest("/_wait/first")) << ReadFile(temp / "first.out");
     const auto before = Snapshot();
     const size_t requestsBefore = RequestsTo(host).size();
@@ -115,7 +138,7 @@ TEST_F(TransferRunTest, ASecondStartWhileARunWorksTouchesNothing) {
     EXPECT_EQ(RequestsTo(host).size(), requestsBefore);
 
     WriteFile(www / "first.go", "");
-    EXPECT_EQ(WaitProgram(first), 0);
+    EXPECT_EQ(first.Wait(std::chrono::seconds(60)), 0);
     EXPECT_EQ(List("upload.dat"), Lines{});
     EXPECT_TRUE(Exists(data / "netlyx.lck")) << "the lock file is never deleted";
 }
@@ -140,12 +163,12 @@ TEST_F(TransferRunTest, EveryUploadLeavesTheQueueAndAFailedOneIsPostponed) {
 
 TEST_F(TransferRunTest, LinesAppendedWhileTheRunWorksAreKept) {
     WriteFile(data / "upload.dat", CrLf({Url("/_wait/upload")}));
-    const int run = Start("run.out");
+    ChildProcess run = Start("run.out");
     ASSERT_TRUE(WaitForRequest("/_wait/upload"));
     // The game appends as design.md says: under the sibling lock.
     platform::AppendToSharedList(data / "upload.dat", {Url("/_status/503/late")});
     WriteFile(www / "upload.go", "");
-    EXPECT_EQ(WaitProgram(run), 0);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0);
     EXPECT_EQ(List("upload.dat"), Lines{});
     EXPECT_EQ(List("postponed.dat"), (Lines{Url("/_status/503/late"), "1"}));
     EXPECT_EQ(RequestLinesTo(host),
@@ -263,11 +286,11 @@ TEST_F(TransferRunTest, AListShortenedDuringTheRetriesIsNotReadBeyondItsEnd) {
     UpdateList({});
     WriteFile(data / "postponed.dat",
               CrLf({Url("/p1"), "1", Url("/p2"), "1", Url("/_wait/p3"), "1"}));
-    const int run = Start("run.out");
+    ChildProcess run = Start("run.out");
     ASSERT_TRUE(WaitForRequest("/_wait/p3")) << ReadFile(temp / "run.out");
     WriteFile(data / "postponed.dat", CrLf({Url("/p9"), "1"}));
     WriteFile(www / "p3.go", "");
-    EXPECT_EQ(WaitProgram(run), 0) << ReadFile(temp / "run.out");
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << ReadFile(temp / "run.out");
     // p3's pair is gone from the list, p2's place lies beyond its end, and the
     // one pair left is tried.
     EXPECT_EQ(RequestLinesTo(host),
@@ -416,8 +439,7 @@ TEST_F(TransferRunTest, FirstStartWritesTheDefaultSettings) {
 
 TEST_F(TransferRunTest, AnyOtherFirstArgumentGivesATransferRun) {
     WriteFile(data / "upload.dat", CrLf({Url("/x")}));
-    const ProgramResult result =
-        RunProgram(game / "netlyx", {"/X", "-C"}, Environment(), temp.Path());
+    const ProcessResult result = RunNetlyx({"/X", "-C"}, Options());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(List("upload.dat"), Lines{});
     EXPECT_TRUE(Exists(data / "netlyx.lck"));
@@ -425,23 +447,23 @@ TEST_F(TransferRunTest, AnyOtherFirstArgumentGivesATransferRun) {
 
 TEST_F(TransferRunTest, TheSwitchOpensTheSetupFormInsteadOfARun) {
     WriteFile(data / "upload.dat", CrLf({Url("/x")}));
-    std::map<std::string, std::string> env = Environment();
-    env["QT_QPA_PLATFORM"] = "offscreen";
-    const int pid = StartProgram(game / "netlyx", {"/c"}, env, temp.Path(), temp / "setup.out");
+    ProcessOptions options = Options();
+    options.environment["QT_QPA_PLATFORM"] = "offscreen";
+    ChildProcess form = Start("setup.out", {"/c"}, options);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the form waits for the user";
-    kill(pid, SIGTERM);
-    WaitProgram(pid);
+    EXPECT_TRUE(form.Running()) << "the form waits for the user";
+    kill(form.Pid(), SIGTERM);
+    EXPECT_TRUE(form.Wait(std::chrono::seconds(60)));
     EXPECT_FALSE(Exists(data / "netlyx.lck"));
     EXPECT_EQ(List("upload.dat"), Lines{Url("/x")});
     EXPECT_TRUE(RequestLinesTo(host).empty());
 
     // Without any display the setup mode says so and still ends with code 0.
-    env["QT_QPA_PLATFORM"] = env["DISPLAY"] = env["WAYLAND_DISPLAY"] = "";
-    const ProgramResult result = RunProgram(game / "netlyx", {"-C"}, env, temp.Path());
+    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        options.environment[display] = std::nullopt;
+    const ProcessResult result = RunNetlyx({"-C"}, options);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.output.find("needs a display"), std::string::npos) << result.output;
+    EXPECT_NE(result.out.find("needs a display"), std::string::npos) << result.out;
     EXPECT_FALSE(Exists(data / "netlyx.lck"));
 }
 

@@ -5,7 +5,8 @@
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/nation_colors.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +20,7 @@
 using namespace plotwright::model;
 using namespace plotwright::control;
 using namespace plotwright::skin;
+using namespace testsupport;
 
 namespace {
 
@@ -44,16 +46,6 @@ struct ListWindow : WithApp {
         QApplication::processEvents();
     }
 };
-
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
 
 } // namespace
 

@@ -5,7 +5,9 @@
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
+#include "tests/support/trees.h"
 
 #include <QHelpEvent>
 #include <QSignalSpy>
@@ -19,28 +21,9 @@
 using namespace plotwright::model;
 using namespace plotwright::control;
 using namespace plotwright::skin;
+using namespace testsupport;
 
 namespace {
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[k++] = level;
-    return path;
-}
-
-// Top-level "0".."n-1", children "i.j", grandchildren "i.j.0".
-TextTree Grid(int top, int children, const std::string& prefix = "") {
-    TextTree tree;
-    for (int i = 0; i < top; ++i) {
-        TextNode* node = AddNode(tree, prefix + std::to_string(i));
-        for (int j = 0; j < children; ++j)
-            node->Add(prefix + std::to_string(i) + "." + std::to_string(j))
-                ->Add(prefix + std::to_string(i) + "." + std::to_string(j) + ".0");
-    }
-    return tree;
-}
 
 struct TreeWindow : WithApp {
     QWidget window;
@@ -60,21 +43,11 @@ struct TreeWindow : WithApp {
     }
 };
 
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
-
 } // namespace
 
 TEST(CoolTreeCtrl, APackedSelectionSetBeforeTheShowSelectsAtIt) {
     TreeWindow w;
-    w.tree->SetTree(Grid(4, 3));
+    w.tree->SetTree(GridTree(4, 3));
     w.tree->SetPackedSelection(0x00FF0102, -1);
     EXPECT_EQ(*w.tree->GetSelectionPath(), Path({2, 1, -1, 0, -1, -1, -1, -1}));
     w.Show();
@@ -86,7 +59,7 @@ TEST(CoolTreeCtrl, APackedSelectionSetBeforeTheShowSelectsAtIt) {
 TEST(CoolTreeCtrl, APackedSelectionOnAShownTreeTakesEffect) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(4, 3));
+    w.tree->SetTree(GridTree(4, 3));
     w.tree->SetPackedSelection(0xFFFF0003, -1);
     EXPECT_EQ(w.Selected(), "3.0");
     EXPECT_EQ(*w.tree->GetSelectionPath(), Path({3, 0}));
@@ -95,7 +68,7 @@ TEST(CoolTreeCtrl, APackedSelectionOnAShownTreeTakesEffect) {
 TEST(CoolTreeCtrl, SetSelectionPathAppliesAndReadingGivesItBack) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(3, 3));
+    w.tree->SetTree(GridTree(3, 3));
     w.tree->SetSelectionPath(Path({1, 2, 0}));
     EXPECT_EQ(w.Selected(), "1.2.0");
     EXPECT_EQ(*w.tree->GetSelectionPath(), Path({1, 2, 0}));
@@ -127,7 +100,7 @@ TEST(CoolTreeCtrl, ReadsTheSelectionFiveLevelsDeep) {
 TEST(CoolTreeCtrl, ActionsWorkThroughTheControl) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(3, 3));
+    w.tree->SetTree(GridTree(3, 3));
     w.tree->SetSelectionPath(Path({1, 1}));
     struct Step {
         int code;
@@ -158,7 +131,7 @@ TEST(CoolTreeCtrl, ActionsWorkThroughTheControl) {
 TEST(CoolTreeCtrl, RefreshWithATreeOfTheSameShapeKeepsTheView) {
     TreeWindow w(6);
     w.Show();
-    w.tree->SetTree(Grid(8, 3));
+    w.tree->SetTree(GridTree(8, 3));
     TreeView& view = w.tree->View();
     view.SetExpanded(view.TopLevel()[2].get(), true);
     view.SetExpanded(view.TopLevel()[2]->children[1].get(), true);
@@ -168,7 +141,7 @@ TEST(CoolTreeCtrl, RefreshWithATreeOfTheSameShapeKeepsTheView) {
     const int firstRow = view.FirstRow();
     const SelectionPath firstItem = view.PathOf(view.FirstVisible());
 
-    TextTree same = Grid(10, 3, "x");
+    TextTree same = GridTree(10, 3, "x");
     w.tree->SetTree(std::move(same));
     EXPECT_TRUE(view.TopLevel()[2]->expanded);
     EXPECT_TRUE(view.TopLevel()[2]->children[1]->expanded);
@@ -186,7 +159,7 @@ TEST(CoolTreeCtrl, RefreshWithATreeOfTheSameShapeKeepsTheView) {
 TEST(CoolTreeCtrl, AnEndedDialogLeavesTheTreeToBeRebuiltFromTheStoredData) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(3, 2));
+    w.tree->SetTree(GridTree(3, 2));
     w.tree->SetSelectionPath(Path({2, 1}));
     w.window.hide();
     EXPECT_FALSE(w.tree->WindowExists());
@@ -201,7 +174,7 @@ TEST(CoolTreeCtrl, AnEndedDialogLeavesTheTreeToBeRebuiltFromTheStoredData) {
 TEST(CoolTreeCtrl, UserSelectionNotifiesAndCollapsingMovesIt) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(3, 2));
+    w.tree->SetTree(GridTree(3, 2));
     w.tree->SetSelectionPath(Path({0, 1}));
     QSignalSpy changes(w.tree, &CoolTreeCtrl::SelectionChanged);
     // Rows: 0, 0.0, 0.1, 1, 2 -> a click on the text of "1".
@@ -282,7 +255,7 @@ TEST(CoolTreeCtrl, DrawsMarkedTextsInTheirColoursAndTheHighlightBarAtTheStoredPa
 TEST(CoolTreeCtrl, ScrollBarShowsNoThumbAndIgnoresPressesWithFewRows) {
     TreeWindow w(10);
     w.Show();
-    w.tree->SetTree(Grid(3, 0));
+    w.tree->SetTree(GridTree(3, 0));
     w.tree->grab();
     EXPECT_FALSE(w.tree->ScrollBar().Active());
     const QRect strip = w.tree->ScrollBar().Strip();
@@ -298,7 +271,7 @@ TEST(CoolTreeCtrl, ATreeWhoseRowsAllFitShowsNoThumb) {
         SCOPED_TRACE(rows);
         TreeWindow w(10);
         w.Show();
-        w.tree->SetTree(Grid(rows, 0));
+        w.tree->SetTree(GridTree(rows, 0));
         w.tree->grab();
         EXPECT_FALSE(w.tree->ScrollBar().Active());
         const QRect strip = w.tree->ScrollBar().Strip();
@@ -309,7 +282,7 @@ TEST(CoolTreeCtrl, ATreeWhoseRowsAllFitShowsNoThumb) {
     }
     TreeWindow w(10);
     w.Show();
-    w.tree->SetTree(Grid(11, 0));
+    w.tree->SetTree(GridTree(11, 0));
     w.tree->grab();
     EXPECT_TRUE(w.tree->ScrollBar().Active());
 }
@@ -317,7 +290,7 @@ TEST(CoolTreeCtrl, ATreeWhoseRowsAllFitShowsNoThumb) {
 TEST(CoolTreeCtrl, ScrollBarArrowsAndThumbScrollTheRows) {
     TreeWindow w(10);
     w.Show();
-    w.tree->SetTree(Grid(50, 0));
+    w.tree->SetTree(GridTree(50, 0));
     w.tree->grab();
     ASSERT_TRUE(w.tree->ScrollBar().Active());
     const QRect strip = w.tree->ScrollBar().Strip();

@@ -51,7 +51,8 @@ protected:
 
     void RememberGameDirectory(const fs::path& folder) {
         fs::create_directories(SettingsFile().parent_path());
-        WriteBytes(SettingsFile(), "[General]\ngameDirectory=" + folder.string() + "\n");
+        testsupport::WriteFile(SettingsFile(),
+                               "[General]\ngameDirectory=" + folder.string() + "\n");
     }
 
     // The editor as installed: the program in usr/bin, the sample in
@@ -96,7 +97,7 @@ protected:
         while (!started && std::chrono::steady_clock::now() < until &&
                editor.state() == QProcess::Running) {
             std::error_code ec;
-            const std::string settings = ReadBytes(SettingsFile());
+            const std::string settings = testsupport::ReadFileOrEmpty(SettingsFile());
             started = fs::read_symlink(cwd, ec) == expected &&
                       settings.find(remembered) != std::string::npos &&
                       settings.find(alsoSet) != std::string::npos;
@@ -152,8 +153,8 @@ TEST_F(EditorStart, WithoutAGameDirectoryTheDialogOffersTheInstalledSampleWhichI
                           InstalledSample().string()),
               std::string::npos)
         << errors;
-    EXPECT_EQ(ReadBytes(SampleCopy() / "Data" / "str"),
-              ReadBytes(InstalledSample() / "Data" / "str"));
+    EXPECT_EQ(testsupport::ReadFile(SampleCopy() / "Data" / "str"),
+              testsupport::ReadFile(InstalledSample() / "Data" / "str"));
 }
 
 TEST_F(EditorStart, RememberedGameDirectoryThatHasGoneIsReportedAndTheDialogFollows) {

@@ -20,12 +20,11 @@
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
 #include "editor/ui/ui_support.h"
+#include "tests/support/child_process.h"
 #include "tools/mapgen/map_writer.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QProcess>
-
 #include <algorithm>
 
 using namespace plotwright::model;
@@ -35,6 +34,7 @@ using namespace plotwright::editing;
 using namespace plotwright::ui;
 
 using namespace wintest;
+using namespace testsupport;
 
 namespace {
 
@@ -89,12 +89,10 @@ protected:
     }
 
     std::string Listing(const std::string& mapPath) {
-        QProcess cli;
-        cli.start(PLOTWRIGHT_CLI, {"--game-dir", QString::fromStdString(game_.string()), "listing",
-                                   QString::fromStdString(mapPath)});
-        EXPECT_TRUE(cli.waitForFinished(30000));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-        return cli.readAllStandardOutput().toStdString();
+        const ProcessResult cli =
+            RunProcess(PLOTWRIGHT_CLI, {"--game-dir", game_.string(), "listing", mapPath});
+        EXPECT_EQ(cli.exitCode, 0) << cli.err;
+        return cli.out;
     }
 
     bool AllTriggersCollapsed() {
@@ -128,8 +126,8 @@ TEST_F(MainWindow, WithoutAScenarioOnlyTheFileCommandsWork) {
     driver.Expect<QFileDialog>([out](QFileDialog& dialog) { ChooseFile(dialog, out); });
     Key(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(fs::exists(out));
-    EXPECT_EQ(ReadBytes(out), TextExportText(Editor()));
-    EXPECT_EQ(ReadBytes(out).find(Txt("txtTrigger") + ":"), std::string::npos);
+    EXPECT_EQ(ReadFile(out), TextExportText(Editor()));
+    EXPECT_EQ(ReadFile(out).find(Txt("txtTrigger") + ":"), std::string::npos);
 }
 
 TEST_F(MainWindow, MakesEditsSavesClosesAndOpensAMission) {
@@ -208,7 +206,7 @@ TEST_F(MainWindow, MakesEditsSavesClosesAndOpensAMission) {
         [this](QFileDialog& dialog) { ChooseFile(dialog, root_ / "listing"); });
     Key(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(fs::exists(root_ / "listing.txt"));
-    EXPECT_EQ(ReadBytes(root_ / "listing.txt"), saved);
+    EXPECT_EQ(ReadFile(root_ / "listing.txt"), saved);
 }
 
 TEST_F(MainWindow, KeysReachTheTreeOnlyForNavigation) {
@@ -347,9 +345,9 @@ TEST_F(MainWindow, OpenShowsTheNamesOfLaterTriggersAtOnce) {
     std::string script = plain;
     ScrambleBuffer(reinterpret_cast<unsigned char*>(script.data()), script.size());
     fs::create_directories(game_ / "UserMissions" / "Ashford");
-    WriteBytes(game_ / "UserMissions" / "Ashford" / "Ashford.cms", script);
-    WriteBytes(game_ / "UserMissions" / "Ashford.add",
-               "Forward\r\nMaps\\Ashford.m3d\r\nUserMissions\\Ashford\\Ashford.cms\r\n");
+    WriteFile(game_ / "UserMissions" / "Ashford" / "Ashford.cms", script);
+    WriteFile(game_ / "UserMissions" / "Ashford.add",
+              "Forward\r\nMaps\\Ashford.m3d\r\nUserMissions\\Ashford\\Ashford.cms\r\n");
     driver.Expect<CMissionSelect>([](CMissionSelect& dialog) {
         ASSERT_EQ(dialog.Titles().size(), 1u);
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -407,7 +405,7 @@ TEST_P(FailedOpen, LeavesNoScenarioLoaded) {
     // The saved script is damaged.
     std::string script = GetParam().first;
     ScrambleBuffer(reinterpret_cast<unsigned char*>(script.data()), script.size());
-    WriteBytes(game_ / "UserMissions" / "Ashford" / "Ashford.cms", script);
+    WriteFile(game_ / "UserMissions" / "Ashford" / "Ashford.cms", script);
 
     driver.Expect<CMissionSelect>([](CMissionSelect& dialog) {
         ASSERT_EQ(dialog.Titles().size(), 1u);
@@ -444,8 +442,8 @@ TEST_F(MainWindow, TheMissionListIsReadAtEveryShow) {
     EXPECT_FALSE(Editor().IsLoaded());
 
     const fs::path addFile = game_ / "UserMissions" / "Greywater.add";
-    WriteBytes(addFile, "Greywater crossing\r\nMaps\\Greywater.m3d\r\n"
-                        "UserMissions\\Greywater\\Greywater.cms\r\n");
+    WriteFile(addFile, "Greywater crossing\r\nMaps\\Greywater.m3d\r\n"
+                       "UserMissions\\Greywater\\Greywater.cms\r\n");
     // Delete saved mission: the list now shows it; deleting removes the add file.
     driver.Expect<CMissionSelect>([](CMissionSelect& dialog) {
         EXPECT_EQ(dialog.Titles(), Names{"Greywater crossing"});
@@ -492,7 +490,7 @@ TEST_F(MainWindow, NewAsksBeforeReplacingASavedMission) {
 }
 
 TEST_F(MainWindow, NewOnAMapThatCannotBeReadChangesNothing) {
-    WriteBytes(game_ / "Maps" / "Broken.m3d", "this is not a map");
+    WriteFile(game_ / "Maps" / "Broken.m3d", "this is not a map");
     testing::internal::CaptureStderr();
     NewOn(game_ / "Maps" / "Broken.m3d");
     const std::string errors = testing::internal::GetCapturedStderr();
@@ -510,12 +508,12 @@ TEST_F(MainWindow, SavesAndLoadsTheScenarioDump) {
     Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     const fs::path written = root_ / "names.dmp";
     ASSERT_TRUE(fs::exists(written));
-    std::string bytes = ReadBytes(written);
+    std::string bytes = ReadFile(written);
     EXPECT_EQ(bytes, DumpText(Editor()));
 
     const size_t at = bytes.find("Ford watch");
     ASSERT_NE(at, std::string::npos);
-    WriteBytes(written, bytes.replace(at, 10, "Ford guard"));
+    WriteFile(written, bytes.replace(at, 10, "Ford guard"));
     driver.Expect<QFileDialog>([written](QFileDialog& dialog) { ChooseFile(dialog, written); });
     Key(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(TriggerNames(), Names{"Ford guard"});
@@ -643,36 +641,27 @@ INSTANTIATE_TEST_SUITE_P(Orders, ActivationOrder, ::testing::Values(true, false)
                          });
 
 TEST(MainWindowProgram, StartsOnlyWithTheStringsFile) {
-    const fs::path empty =
-        fs::temp_directory_path() / ("vantorra-window-nostr-" + std::to_string(::getpid()));
-    fs::create_directories(empty / "runtime");
-    fs::permissions(empty / "runtime", fs::perms::owner_all);
-    QProcess editor;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("VANTORRA_NO_DIALOGS", "1");
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((empty / "runtime").string()));
-    environment.insert("VANTORRA_REGISTRY", QString::fromStdString((empty / "reg.reg").string()));
-    // No remembered game directory and no installed sample to fall back on.
-    environment.insert("HOME", QString::fromStdString(empty.string()));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((empty / "config").string()));
-    environment.insert("XDG_DATA_HOME", QString::fromStdString((empty / "data").string()));
-    editor.setProcessEnvironment(environment);
-    editor.setWorkingDirectory(QString::fromStdString(empty.string()));
-    editor.start(PLOTWRIGHT_PROGRAM, {});
-    ASSERT_TRUE(editor.waitForFinished(30000));
-    const std::string errors = editor.readAllStandardError().toStdString();
-    EXPECT_NE(editor.exitCode(), 0);
-    EXPECT_NE(errors.find("Vantorra Scenario Editor Error: Error opening strings file"),
+    const GameFolder empty("window_nostr");
+    const fs::path folder = empty.Game();
+    ProcessOptions options;
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                           {"VANTORRA_NO_DIALOGS", "1"},
+                           // No remembered game directory and no installed sample to fall back on.
+                           {"HOME", empty.Root().string()},
+                           {"XDG_CONFIG_HOME", (empty.Root() / "config").string()},
+                           {"XDG_DATA_HOME", (empty.Root() / "data").string()}};
+    options.workingDirectory = folder;
+    const ProcessResult editor = RunProcess(PLOTWRIGHT_PROGRAM, {}, options);
+    EXPECT_FALSE(editor.timedOut);
+    EXPECT_NE(editor.exitCode, 0);
+    EXPECT_NE(editor.err.find("Vantorra Scenario Editor Error: Error opening strings file"),
               std::string::npos)
-        << errors;
+        << editor.err;
     // The box names the file it tried and how to choose the game directory.
-    EXPECT_NE(errors.find("Error opening strings file " + (empty / "Data" / "str").string()),
+    EXPECT_NE(editor.err.find("Error opening strings file " + (folder / "Data" / "str").string()),
               std::string::npos)
-        << errors;
-    EXPECT_NE(errors.find("plotwright --game-dir DIR"), std::string::npos) << errors;
-    std::error_code ignored;
-    fs::remove_all(empty, ignored);
+        << editor.err;
+    EXPECT_NE(editor.err.find("plotwright --game-dir DIR"), std::string::npos) << editor.err;
 }
 
 } // namespace
