@@ -307,6 +307,13 @@ int ScenEditor::MayRename(int index) const {
 void ScenEditor::RenameObject(int index) {
     if (MayRename(index) == 0)
         return;
+    // A step of its own, also inside the edit whose dialog renames.
+    const EditStep step(*this,
+                        argumentGroup_ == kPlayersGroup ? StepKind::RenamePlayer
+                        : argumentGroup_ == kMapGroupsGroup || argumentGroup_ == kDynGroupsGroup
+                            ? StepKind::RenameDynamicGroup
+                            : StepKind::RenameObject,
+                        true);
     const bool mapGroups = argumentGroup_ == kMapGroupsGroup;
     TextList& texts = mapGroups ? DynGroups() : TextGroups()[FindGroupIndex(argumentGroup_)].texts;
     const int entry = mapGroups ? index - MapGroups().Count() : index;
@@ -338,6 +345,7 @@ void ScenEditor::RenameObject(int index) {
 }
 
 void ScenEditor::EditProperties() {
+    const EditStep step(*this, StepKind::Properties);
     SetExchangeText(Title());
     SetExchangeText2(Description());
     if (!RunDialog(kSlotPropertiesDialog, Txt("txtMissProp")))

@@ -64,8 +64,13 @@ void TermCommand::UpdateText(const Scenario& scenario) {
         const bool filled = k < entry.slotCount && entry.slot[k].filled;
         std::string slotText = filled ? scenario.GetArgumentString(*this, a) : entry.text[a];
         argumentText[a] = slotText;
-        if (a < argumentCount && NamesMapObject(entry.group[a]))
-            argumentName[a] = filled ? scenario.GetObjectString(*this, a) : entry.text[a];
+        if (a < argumentCount && NamesMapObject(entry.group[a])) {
+            // A value that names nothing in this map keeps the name it had:
+            // the object may come back with the map's next version.
+            std::string name = filled ? scenario.GetObjectString(*this, a) : entry.text[a];
+            if (!name.empty() || !filled)
+                argumentName[a] = std::move(name);
+        }
         if (IsBracedGroup(entry.group[a]))
             slotText = Brace(slotText);
         composed += slotText;

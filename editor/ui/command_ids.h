@@ -31,6 +31,8 @@ inline constexpr int kCmdDeleteMission = 32807;
 inline constexpr int kCmdExportText = 32808;
 inline constexpr int kCmdSaveDump = 32809;
 inline constexpr int kCmdLoadDump = 32810;
+inline constexpr int kCmdUndo = 32811;
+inline constexpr int kCmdRedo = 32812;
 // The entries of the "Zuletzt geöffnet" submenu, one id each from the first
 // (the ids the framework gives its list of recent files).
 inline constexpr int kCmdRecentMission1 = 57616;

@@ -79,7 +79,12 @@ const std::vector<MenuDefinition>& MenuResource() {
           {nullptr, 0},
           {"Beenden", kCmdExit}}},
         {"&Editieren",
-         {{"Ausschneiden\tCtrl+X", kCmdCut},
+         {{"R\xC3\xBC"
+           "ckg\xC3\xA4ngig\tCtrl+Z",
+           kCmdUndo},
+          {"Wiederholen\tCtrl+Y", kCmdRedo},
+          {nullptr, 0},
+          {"Ausschneiden\tCtrl+X", kCmdCut},
           {"Kopieren\tCtrl+C", kCmdCopy},
           {"Einfugen\tCtrl+V", kCmdPaste},
           {"Loschen\tDel", kCmdDelete},
@@ -180,6 +185,9 @@ const std::vector<Accelerator>& CScenEditDlg::Accelerators() {
         {Qt::Key_Right, Qt::ControlModifier, kCmdModifyRight},
         {Qt::Key_Up, Qt::ControlModifier, kCmdMoveUp},
         {Qt::Key_X, Qt::ControlModifier, kCmdCut},
+        {Qt::Key_Z, Qt::ControlModifier, kCmdUndo},
+        {Qt::Key_Y, Qt::ControlModifier, kCmdRedo},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, kCmdRedo},
     };
     return table;
 }
@@ -261,6 +269,7 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
                     Deactivated();
             });
     SetModalsClosedHandler([this] { ScheduleRefresh(); });
+    StartRecoveryTimer();
     LayoutControls();
 }
 
@@ -354,6 +363,8 @@ void CScenEditDlg::showEvent(QShowEvent* event) {
         buttons_[id]->setText(ToQt(Txt(key)));
     UpdateControls();
     SetMainWindowHandle(this);
+    // Unsaved work a crash left, once the window stands.
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { OfferRecoveredWorkAtStart(); }); });
 }
 
 // --- commands
@@ -391,8 +402,13 @@ void CScenEditDlg::Execute(int command) {
         Exit();
         break;
     case kCmdCut:
-        editor.CopyItem();
-        editor.DeleteItem();
+        editor.CutItem();
+        break;
+    case kCmdUndo:
+        UndoStep(false);
+        break;
+    case kCmdRedo:
+        UndoStep(true);
         break;
     case kCmdCopy:
         editor.CopyItem();
@@ -409,8 +425,7 @@ void CScenEditDlg::Execute(int command) {
         editor.Modify();
         break;
     case kCmdDuplicate:
-        editor.CopyItem();
-        editor.PasteItem();
+        editor.DuplicateItem();
         break;
     case kCmdMoveUp:
         editor.MoveItemUp();
@@ -507,6 +522,10 @@ void CScenEditDlg::NewScenario() {
         AskPlotwright(Txt("txtOverwriteMap"), platform::BoxButtons::YesNo) !=
             platform::BoxResult::Yes)
         return;
+    NewOnMap(mapPath);
+}
+
+void CScenEditDlg::NewOnMap(const std::string& mapPath) {
     editor_->ResetSelection();
     if (!LoadMap(*editor_, mapPath))
         return;
@@ -520,6 +539,7 @@ void CScenEditDlg::NewScenario() {
     editor_->RefreshTree();
     UpdateControls();
     ClearPropertiesPicture();
+    StartHistory();
 }
 
 void CScenEditDlg::OpenMission() {
@@ -556,17 +576,20 @@ void CScenEditDlg::OpenChosenMission(const std::string& mapPath) {
     tree_->SetSelectionPath(SelectionPath());
     tree_->View().DeleteAll();
     editor_->RefreshTree();
+    StartHistory();
     UpdateControls();
     RememberRecentMission();
+    if (!restoringWork_)
+        OfferRecoveredWork();
 }
 
 void CScenEditDlg::ForgetAfterFailedOpen() {
     // As after Close: no half-read mission stays loaded.
     editor_->ResetObjects();
     editor_->SetLoaded(false);
-    editor_->SetModified(false);
     tree_->SetSelectionPath(SelectionPath());
     editor_->RefreshTree();
+    StartHistory();
 }
 
 void CScenEditDlg::CloseScenario() {
@@ -577,11 +600,14 @@ void CScenEditDlg::CloseScenario() {
     editor_->ResetObjects();
     editor_->RefreshTree();
     editor_->SetLoaded(false);
+    StartHistory();
 }
 
 void CScenEditDlg::Exit() {
     if (!AskToSave(true, false))
         return;
+    // Saved, or given up: nothing is left to recover.
+    editor_->Recovery().Remove();
     closing_ = true;
     RememberWindowPosition();
     done(kIdOk);
@@ -619,13 +645,12 @@ void CScenEditDlg::LoadScenarioDump() {
     const std::optional<std::filesystem::path> chosen = RunFileDialog(this, kDumpOpenDialog);
     if (!chosen)
         return;
-    if (LoadDump(*editor_, *chosen) != kDumpDone) {
+    if (!editor_->LoadScenarioDump(*chosen)) {
         WarnPlotwright("Cannot read the scenario dump " + platform::GamePathFromHost(*chosen) +
                        ".");
         return;
     }
     // The dump renames triggers and objects: show the new names.
-    editor_->UpdateTexts();
     editor_->RefreshTree();
 }
 
@@ -709,6 +734,7 @@ void CScenEditDlg::UpdateControls() {
     enable(kCmdAddAction, trigger);
     enableButton(kIdAddCondition, trigger);
     enableButton(kIdAddAction, trigger);
+    UpdateHistoryItems();
 }
 
 // --- activation
@@ -751,7 +777,7 @@ void CScenEditDlg::RunPendingRefresh() {
             if (!LoadMap(editor))
                 quietActivation_ = true;
             else if (validate)
-                editor.ValidateTriggers();
+                editor.ValidateAfterMapReread();
         }
         for (Template& function : editor.Functions())
             function.MarkSlotsFilled();

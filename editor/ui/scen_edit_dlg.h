@@ -30,6 +30,7 @@ class QMenuBar;
 
 namespace plotwright::editing {
 class ScenEditor;
+struct RecoveredWork;
 } // namespace plotwright::editing
 
 namespace plotwright::skin {
@@ -189,6 +190,21 @@ private:
     void ForgetAfterFailedOpen();
     // Opens the mission of the map path as Open mission does after its dialog.
     void OpenChosenMission(const std::string& mapPath);
+    // A new mission on the map (a game path), as New does after its questions.
+    void NewOnMap(const std::string& mapPath);
+
+    // The edit history and the recovery of unsaved work (scen_edit_dlg_history.cpp).
+    // A new history, and the recovery file of the mission now loaded.
+    void StartHistory();
+    void StartRecoveryTimer();
+    void UndoStep(bool redo);
+    // The Undo and Redo items with the names of their steps.
+    void UpdateHistoryItems();
+    // A recovery file of the mission just opened, newer than its files, is
+    // offered for restoring; at start-up, the newest of the game directory.
+    void OfferRecoveredWork();
+    void OfferRecoveredWorkAtStart();
+    void AskToRestore(const editing::RecoveredWork& work);
 
     // The recent missions and the window's position (scen_edit_dlg_memory.cpp).
     void BuildRecentMenu();
@@ -245,6 +261,8 @@ private:
 
     bool initialised_ = false;
     bool firstShown_ = false;
+    bool recoveryOffered_ = false; // the recovery question was asked (or had no file)
+    bool restoringWork_ = false;
     bool closing_ = false;
     int busy_ = 0;
     bool refreshPending_ = false;

@@ -8,6 +8,7 @@
 #include "editor/model/check.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/string_table.h"
+#include "scen_editor_fixture.h"
 #include "tests/support/editor_on_game.h"
 #include "tests/support/fake_controls.h"
 #include "tests/support/fake_dialog.h"
@@ -24,6 +25,7 @@ using namespace plotwright::control;
 using namespace plotwright::editing;
 
 using namespace testsupport;
+using editingtest::ExportOf;
 
 namespace {
 
@@ -272,6 +274,86 @@ TEST_F(ArgumentEditingTest, OnlyDynamicGroupsOfGroupsTakeNewNames) {
         ClickSlot(1);
     });
     EXPECT_EQ(editor->DynGroups()[1], "Rearguard_Dyn");
+}
+
+// A rename made in the dialog of an edit is a step of its own, before the
+// edit's step; both undo to the export before them and redo to the one after.
+TEST_F(ArgumentEditingTest, ARenameAndTheCommandItIsMadeInAreStepsOfTheHistory) {
+    editor->ResetHistory();
+    const std::string before = ExportOf(*editor);
+    const int mapGroups = editor->MapGroups().Count();
+    TermCommand* added = Compose(false, "Send a group", [&](TermCommand&) {
+        selAdd.script = [&] {
+            enterString.script = [&] {
+                nameEdit.SetText("Rearguard");
+                Ok();
+            };
+            editor->OnControlEvent(kSlotSelAddDialog, {mapGroups + 1, {}});
+            selAddList.SelectIndex(mapGroups + 1);
+            Ok();
+        };
+        ClickSlot(0);
+        groupSelect.script = [&] {
+            groupList.SelectIndex(2);
+            Ok();
+        };
+        ClickSlot(1);
+    });
+    ASSERT_NE(added, nullptr);
+    const std::string after = ExportOf(*editor);
+    EXPECT_EQ(editor->History().Steps(), 2);
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::AddAction));
+
+    editor->Undo();
+    EXPECT_EQ(editor->Trigger(0)->actions.Count(), 0);
+    EXPECT_EQ(editor->DynGroups()[1], "Rearguard_Dyn");
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::RenameDynamicGroup));
+    editor->Undo();
+    EXPECT_TRUE(ExportOf(*editor) == before) << "the undone export differs";
+    editor->Redo();
+    editor->Redo();
+    EXPECT_TRUE(ExportOf(*editor) == after) << "the redone export differs";
+
+    // A player's name likewise, renamed while the command is composed.
+    const std::string name = editor->GetGroup(kPlayersGroup)[3];
+    Compose(false, "Keep selected units", [&](TermCommand&) {
+        selAdd.script = [&] {
+            enterString.script = [&] {
+                nameEdit.SetText("Red Baron");
+                Ok();
+            };
+            editor->OnControlEvent(kSlotSelAddDialog, {3, {}});
+        };
+        ClickSlot(0);
+    });
+    EXPECT_EQ(editor->History().Steps(), 4);
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::AddAction));
+    editor->Undo();
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::RenamePlayer));
+    EXPECT_EQ(editor->GetGroup(kPlayersGroup)[3], "Red Baron");
+    editor->Undo();
+    EXPECT_EQ(editor->GetGroup(kPlayersGroup)[3], name);
+}
+
+// The mission properties are one step, the picture chosen among them.
+TEST_F(ArgumentEditingTest, ThePropertiesAreOneStep) {
+    editor->ResetHistory();
+    const std::string before = ExportOf(*editor);
+    properties.script = [&] {
+        editor->SetExchangeText("A new title");
+        editor->SetExchangeText2("A new description.");
+        editor->SetPictureChoice("/pictures/sunset.bmp");
+        Ok();
+    };
+    editor->EditProperties();
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::Properties));
+    const std::string after = ExportOf(*editor);
+    editor->Undo();
+    EXPECT_TRUE(ExportOf(*editor) == before);
+    EXPECT_EQ(editor->PictureChoice(), "");
+    editor->Redo();
+    EXPECT_TRUE(ExportOf(*editor) == after);
+    EXPECT_EQ(editor->PictureChoice(), "/pictures/sunset.bmp");
 }
 
 TEST_F(ArgumentEditingTest, PlayersAreRenamedAsTyped) {

@@ -26,6 +26,7 @@ GameFolder::GameFolder(const std::string& stem, const std::string& gameName)
     : folder_(stem), game_(Made(folder_ / gameName)),
       runtime_("XDG_RUNTIME_DIR", Made(folder_ / "runtime", fs::perms::owner_all).string()),
       registry_("VANTORRA_REGISTRY", (folder_ / "registry.reg").string()),
+      state_("XDG_STATE_HOME", Made(folder_ / "state").string()),
       drive_("VANTORRA_DRIVE_C", Made(folder_ / "drive_c").string()) {}
 
 void GameFolder::CopySample(std::initializer_list<std::string_view> folders) const {

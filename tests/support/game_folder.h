@@ -60,6 +60,8 @@ public:
     std::filesystem::path Runtime() const { return Root() / "runtime"; }
     std::filesystem::path Registry() const { return Root() / "registry.reg"; }
     std::filesystem::path DriveC() const { return Root() / "drive_c"; }
+    // XDG_STATE_HOME: where the editor keeps its recovery files.
+    std::filesystem::path State() const { return Root() / "state"; }
     // The game directory as a game path, as the loaders take it.
     std::string GamePath() const;
 
@@ -68,6 +70,7 @@ private:
     std::filesystem::path game_;
     ScopedEnv runtime_;
     ScopedEnv registry_;
+    ScopedEnv state_; // the editor's recovery files go there
     ScopedEnv drive_;
 };
 
