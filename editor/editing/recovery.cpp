@@ -2,6 +2,7 @@
 
 #include "editor/files/mission_export.h"
 #include "editor/files/scenario_dump.h"
+#include "editor/model/scope_guard.h"
 #include "editor/model/text_file.h"
 #include "platform/atomic_file.h"
 #include "platform/cp1251.h"
@@ -180,6 +181,8 @@ std::vector<RecoveredWork> FindRecoveredWork(const std::string& gameDirectory,
 
 void RestoreRecoveredWork(Scenario& scenario, const RecoveredWork& work, MissionState& state) {
     state.scriptFile = work.file.filename().string();
+    state.ownScript = true;
+    const model::ScopeExit plainScripts([&state] { state.ownScript = false; });
     ReadMissionTexts(scenario, work.texts, state);
 }
 

@@ -164,6 +164,16 @@ std::vector<DroppedStatement> ScriptParser::Dropped() const {
     return placed;
 }
 
+bool ScriptParser::WrittenAsNoCondition(int pos) const {
+    // The writer puts an empty list as " ALWAYS" after the blank that ends
+    // "IF " or "CONDITION \t"; the declared Always comes right after it.
+    if (pos < 2)
+        return false;
+    const char before = text_[static_cast<size_t>(pos) - 1];
+    const char twoBefore = text_[static_cast<size_t>(pos) - 2];
+    return before == ' ' && (twoBefore == ' ' || twoBefore == '\t');
+}
+
 int ScriptParser::SkipBlanksAt(int pos) const {
     return pos + SkipBlanks(At(pos));
 }
@@ -253,7 +263,7 @@ void ScriptParser::ParseStatement(ConditionSet& conditions, int start, int end) 
     // declared Always, and so is every later ALWAYS.
     if (Keyword(pos, kAlways)) {
         const int after = SkipBlanksAt(pos + static_cast<int>(kAlways.size()));
-        if (!Keyword(after, kAnd))
+        if (!Keyword(after, kAnd) && !(keepLoneAlways_ && !WrittenAsNoCondition(pos)))
             return;
     }
     for (;;) {

@@ -41,6 +41,9 @@ public:
     // object, with their places.
     std::vector<DroppedStatement> Dropped() const;
 
+    // Reads a lone ALWAYS as the writer distinguishes it (see MissionState).
+    void KeepLoneAlways(bool keep) { keepLoneAlways_ = keep; }
+
     // The triggers of the script block text[begin, end), appended to the
     // scenario's triggers.
     void ParseTriggers(int begin, int end);
@@ -90,6 +93,8 @@ private:
     void Finish(Pending& pending, std::unique_ptr<model::TermCommand> owned,
                 model::CommandSeq& list, bool asCondition, int statementAt);
     void AttachPage(model::TermCommand& command) const;
+    // True when the ALWAYS at pos is the writer's form of an empty list.
+    bool WrittenAsNoCondition(int pos) const;
 
     model::Scenario& scenario_;
     const PageList& pages_;
@@ -97,6 +102,7 @@ private:
     std::string text_;
     int at_ = 0;
     std::vector<DroppedStatement> dropped_;
+    bool keepLoneAlways_ = false;
 };
 
 } // namespace plotwright::files

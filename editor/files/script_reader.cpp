@@ -189,6 +189,11 @@ bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionF
         FinishInterruptedSave(scenario);
         LoadMission(scenario, state);
     }
+    // The values just read are in this map's numbering; a validation before
+    // the editor next loses activation must not renumber them from the zero
+    // the reset left.
+    if (loaded)
+        scenario.RecordGroupCounts();
     scenario.SetExportable(loaded);
     return loaded;
 }
@@ -260,6 +265,7 @@ void ParseScript(Scenario& scenario, MissionState& state) {
     ReadNames(names, "#PLAYERS", scenario.GetGroup(kPlayersGroup));
 
     ScriptParser parser(scenario, state.pages, text);
+    parser.KeepLoneAlways(state.ownScript);
     try {
         parser.ParseTriggers(static_cast<int>(*blockStart), static_cast<int>(blockEnd));
     } catch (const ScriptError&) {

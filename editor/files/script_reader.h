@@ -57,6 +57,10 @@ struct MissionState {
     // Whether the script has a script block ("#SCRIPT"); a script without one
     // is read as a mission without triggers.
     bool scriptBlockFound = false;
+    // Set for a script this editor wrote itself (a recovery file): a lone
+    // ALWAYS with a single blank before it is then the declared Always, as
+    // the writer puts an empty condition list as " ALWAYS" after its blank.
+    bool ownScript = false;
     // The statements the last ParseScript left out, in script order.
     std::vector<DroppedStatement> dropped;
 };

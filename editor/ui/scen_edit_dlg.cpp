@@ -535,6 +535,7 @@ void CScenEditDlg::NewOnMap(const std::string& mapPath) {
     editor_->SetLoaded(true);
     FillUpgradeTree();
     editor_->ResetObjects();
+    editor_->RecordGroupCounts(); // what is made now is in this map's numbering
     SetCaption(kScenarioCaption);
     editor_->RefreshTree();
     UpdateControls();

@@ -65,72 +65,75 @@ TEST_P(EveryStep, UndoesToTheExportBeforeAndRedoesToTheExportAfter) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EveryStep,
     ::testing::Values(
-        StepCase{"add trigger", Path({1}), [](EditHistoryTest& t) { t.editor->AddTrigger(); },
+        StepCase{"add trigger", Path({1}), [](EditHistoryTest& test) { test.editor->AddTrigger(); },
                  StepKind::AddTrigger},
         StepCase{"add condition", Path({1, 0}),
-                 [](EditHistoryTest& t) {
-                     t.chooseCaption = "Switch is on";
-                     t.fillArguments = [](TermCommand& command) {
+                 [](EditHistoryTest& test) {
+                     test.chooseCaption = "Switch is on";
+                     test.fillArguments = [](TermCommand& command) {
                          command.function->MarkSlotsFilled();
                          command.value[0] = 2;
                      };
-                     t.editor->AddCondition();
+                     test.editor->AddCondition();
                  },
                  StepKind::AddCondition},
         StepCase{"add action", Path({1, 1}),
-                 [](EditHistoryTest& t) {
-                     t.chooseCaption = "Keep this trigger";
-                     t.editor->AddAction();
+                 [](EditHistoryTest& test) {
+                     test.chooseCaption = "Keep this trigger";
+                     test.editor->AddAction();
                  },
                  StepKind::AddAction},
         StepCase{"add IF block", Path({1, 1}),
-                 [](EditHistoryTest& t) {
-                     t.chooseCaption = "IF block";
-                     t.editor->AddAction();
+                 [](EditHistoryTest& test) {
+                     test.chooseCaption = "IF block";
+                     test.editor->AddAction();
                  },
                  StepKind::AddIfBlock},
         StepCase{"rename trigger", Path({1}),
-                 [](EditHistoryTest& t) {
-                     t.attempts = {"Renamed"};
-                     t.editor->Modify();
+                 [](EditHistoryTest& test) {
+                     test.attempts = {"Renamed"};
+                     test.editor->Modify();
                  },
                  StepKind::RenameTrigger},
         StepCase{"modify condition", Path({0, 0, 1}),
-                 [](EditHistoryTest& t) {
-                     t.changeCommand = [](TermCommand& command) { command.value[0] = 0; };
-                     t.editor->Modify();
+                 [](EditHistoryTest& test) {
+                     test.changeCommand = [](TermCommand& command) { command.value[0] = 0; };
+                     test.editor->Modify();
                  },
                  StepKind::ModifyCondition},
         StepCase{"modify action", Path({0, 1, 1, 1, 1}),
-                 [](EditHistoryTest& t) {
-                     t.changeCommand = [](TermCommand& command) { command.value[0] = 1; };
-                     t.editor->Modify();
+                 [](EditHistoryTest& test) {
+                     test.changeCommand = [](TermCommand& command) { command.value[0] = 1; };
+                     test.editor->Modify();
                  },
                  StepKind::ModifyAction},
-        StepCase{"delete trigger", Path({0}), [](EditHistoryTest& t) { t.editor->DeleteItem(); },
-                 StepKind::DeleteTrigger},
+        StepCase{"delete trigger", Path({0}),
+                 [](EditHistoryTest& test) { test.editor->DeleteItem(); }, StepKind::DeleteTrigger},
         StepCase{"delete condition", Path({0, 0, 1}),
-                 [](EditHistoryTest& t) { t.editor->DeleteItem(); }, StepKind::DeleteCondition},
+                 [](EditHistoryTest& test) { test.editor->DeleteItem(); },
+                 StepKind::DeleteCondition},
         StepCase{"delete action", Path({0, 1, 0}),
-                 [](EditHistoryTest& t) { t.editor->DeleteItem(); }, StepKind::DeleteAction},
+                 [](EditHistoryTest& test) { test.editor->DeleteItem(); }, StepKind::DeleteAction},
         StepCase{"delete IF block", Path({0, 1, 1}),
-                 [](EditHistoryTest& t) { t.editor->DeleteItem(); }, StepKind::DeleteIfBlock},
-        StepCase{"cut action", Path({0, 1, 0}), [](EditHistoryTest& t) { t.editor->CutItem(); },
-                 StepKind::CutAction},
+                 [](EditHistoryTest& test) { test.editor->DeleteItem(); }, StepKind::DeleteIfBlock},
+        StepCase{"cut action", Path({0, 1, 0}),
+                 [](EditHistoryTest& test) { test.editor->CutItem(); }, StepKind::CutAction},
         StepCase{"paste condition", Path({0, 0, 1}),
-                 [](EditHistoryTest& t) {
-                     t.editor->CopyItem();
-                     t.editor->PasteItem();
+                 [](EditHistoryTest& test) {
+                     test.editor->CopyItem();
+                     test.editor->PasteItem();
                  },
                  StepKind::PasteCondition},
         StepCase{"duplicate trigger", Path({0}),
-                 [](EditHistoryTest& t) { t.editor->DuplicateItem(); }, StepKind::DuplicateTrigger},
+                 [](EditHistoryTest& test) { test.editor->DuplicateItem(); },
+                 StepKind::DuplicateTrigger},
         StepCase{"duplicate IF block", Path({0, 1, 1}),
-                 [](EditHistoryTest& t) { t.editor->DuplicateItem(); }, StepKind::DuplicateIfBlock},
-        StepCase{"move up", Path({1}), [](EditHistoryTest& t) { t.editor->MoveItemUp(); },
+                 [](EditHistoryTest& test) { test.editor->DuplicateItem(); },
+                 StepKind::DuplicateIfBlock},
+        StepCase{"move up", Path({1}), [](EditHistoryTest& test) { test.editor->MoveItemUp(); },
                  StepKind::MoveUp},
-        StepCase{"move down", Path({0, 0, 0}), [](EditHistoryTest& t) { t.editor->MoveItemDown(); },
-                 StepKind::MoveDown}),
+        StepCase{"move down", Path({0, 0, 0}),
+                 [](EditHistoryTest& test) { test.editor->MoveItemDown(); }, StepKind::MoveDown}),
     [](const auto& testInfo) {
         std::string name;
         for (const char* c = testInfo.param.label; *c; ++c)

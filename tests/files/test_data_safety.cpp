@@ -87,6 +87,34 @@ TEST_P(LongObjectNames, SurviveOpenMapRereadAndExport) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongObjectNames, ::testing::Values(96, 97, 127));
 
+// --- an opened mission's dynamic groups through the first activation refresh
+
+// The editor validates on application activation, which normally follows a
+// deactivation that recorded the map's group count. A mission opened before
+// the first activation (from the command line, or to restore unsaved work)
+// must keep its dynamic groups then too.
+TEST(OpenedMission, KeepsItsDynamicGroupsThroughAValidationRightAfterTheOpen) {
+    GameFolder folder(SourceDir() / "gamedata" / "Data", "dyn_after_open");
+    const std::string map = folder.PutMap("Dyn", MapBytes({"Ford"}, {"Vanguard", "Rearguard"}));
+    auto scenario = folder.MakeScenario();
+    ASSERT_TRUE(LoadMap(*scenario, map));
+    scenario->DynGroups()[1] = "Relief_Dyn";
+    const int relief = scenario->MapGroups().Count() + 1; // behind the map groups
+    AddTrigger(*scenario, "Move", 1).actions.Append(Call(*scenario, "SendGroup", {relief, 0}));
+    scenario->UpdateTexts();
+    ExportMission(*scenario);
+    const std::string script = ReadFile(folder.Mission("Dyn") / "Dyn.cms");
+
+    auto opened = folder.MakeScenario();
+    MissionState state;
+    ASSERT_TRUE(OpenMission(*opened, map, false, state));
+    opened->ValidateTriggers();
+    ASSERT_EQ(opened->Trigger(0)->actions.Count(), 1);
+    ExportMission(*opened);
+    EXPECT_TRUE(ReadFile(folder.Mission("Dyn") / "Dyn.cms") == script) << "the script changed";
+    EXPECT_NE(Unscrambled(script).find("SendGroup( Relief_Dyn,Ford )"), std::string::npos);
+}
+
 // --- a failed open leaves nothing that can be saved
 
 TEST(FailedOpen, LeavesNothingExportableAndTheOldMissionUntouched) {

@@ -18,7 +18,8 @@ QApplication& TestApp() {
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ::setenv("VANTORRA_REGISTRY", (scratch / "registry.reg").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);
+        // A game folder made before keeps its own.
+        ::setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 0);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::setenv("VANTORRA_NO_DIALOGS", "1", 0);
         return new QApplication(argc, argv);
