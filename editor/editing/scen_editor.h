@@ -18,6 +18,7 @@
 #include "editor/control/control.h"
 #include "editor/control/control_events.h"
 #include "editor/control/control_table.h"
+#include "editor/control/scenario_tree_feed.h"
 #include "editor/model/scenario.h"
 
 #include <filesystem>
@@ -207,6 +208,7 @@ private:
 
     control::ControlTable& table_;
     mutable control::Control none_; // stands in for an empty slot
+    control::ScenarioTreeFeed scenarioTree_;
     bool loaded_ = false;
     bool modified_ = false;
     bool dialogAccepted_ = false;

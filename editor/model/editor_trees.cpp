@@ -4,43 +4,51 @@
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plotwright::model {
 
 namespace {
 
-std::string Marked(const char* mark, const std::string& text) {
-    return mark + text;
-}
+using RowVisit = std::function<void(const ScenarioRow&)>;
 
 // The conditions under a "&w" heading: one "&y" node each, or "&y" txtALWAYS.
-void AddConditions(TextNode& parent, const ConditionSet& conditions) {
+void ConditionRows(const ConditionSet& conditions, int depth, const RowVisit& visit) {
     if (conditions.Count() == 0) {
-        parent.Add(Marked(kConditionMark, Txt("txtALWAYS")));
+        visit({depth, kConditionMark, Txt("txtALWAYS")});
         return;
     }
     for (const auto& condition : conditions.conditions)
-        parent.Add(Marked(kConditionMark, condition->text));
+        visit({depth, kConditionMark, condition->text});
 }
 
-void AddActions(TextNode& parent, const CommandSeq& actions) {
+void ActionRows(const CommandSeq& actions, int depth, const RowVisit& visit) {
     for (const auto& action : actions)
-        parent.Add(action->text);
+        visit({depth, {}, action->text});
 }
 
-void AddAction(TextNode& parent, Command& action, const Scenario& scenario) {
+void ActionRow(Command& action, const Scenario& scenario, int depth, const RowVisit& visit) {
     auto* ifBlock = dynamic_cast<IfBlock*>(&action);
     if (!ifBlock) {
-        parent.Add(action.text);
+        visit({depth, {}, action.text});
         return;
     }
     ifBlock->UpdateText(scenario);
-    TextNode* node = parent.Add(ifBlock->text);
-    AddConditions(*node->Add(Marked(kHeadingMark, Txt("txtIF"))), ifBlock->conditions);
-    AddActions(*node->Add(Marked(kHeadingMark, Txt("txtTHEN"))), ifBlock->thenActions);
-    AddActions(*node->Add(Marked(kHeadingMark, Txt("txtELSE"))), ifBlock->elseActions);
+    visit({depth, {}, ifBlock->text});
+    visit({depth + 1, kHeadingMark, Txt("txtIF")});
+    ConditionRows(ifBlock->conditions, depth + 2, visit);
+    visit({depth + 1, kHeadingMark, Txt("txtTHEN")});
+    ActionRows(ifBlock->thenActions, depth + 2, visit);
+    visit({depth + 1, kHeadingMark, Txt("txtELSE")});
+    ActionRows(ifBlock->elseActions, depth + 2, visit);
+}
+
+bool TextIs(const std::string& text, const ScenarioRow& row) {
+    return text.size() == row.mark.size() + row.text.size() && text.starts_with(row.mark) &&
+           std::string_view(text).substr(row.mark.size()) == row.text;
 }
 
 // The walk that both the chooser tree and the mapping back use, so that they
@@ -70,17 +78,79 @@ void WalkChooser(const FunctionCatalogue& catalogue, ChooserKind kind,
 
 } // namespace
 
+void ForEachTriggerRow(const CommandBlock& trigger, const Scenario& scenario,
+                       const RowVisit& visit) {
+    visit({0, kTriggerMark, trigger.Name()});
+    visit({1, kHeadingMark, Txt("txtCONDITION")});
+    ConditionRows(trigger.conditions, 2, visit);
+    visit({1, kHeadingMark, Txt("txtACTION")});
+    for (const auto& action : trigger.actions)
+        ActionRow(*action, scenario, 2, visit);
+}
+
+void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario) {
+    // The node last made at each depth: a row's parent is the one above it.
+    std::vector<TextNode*> made;
+    ForEachTriggerRow(trigger, scenario, [&](const ScenarioRow& row) {
+        std::string text;
+        text.reserve(row.mark.size() + row.text.size());
+        text.append(row.mark).append(row.text);
+        const size_t depth = static_cast<size_t>(row.depth);
+        TextNode* node =
+            depth == 0 ? AddNode(tree, std::move(text)) : made[depth - 1]->Add(std::move(text));
+        made.resize(depth);
+        made.push_back(node);
+    });
+}
+
+bool NodeShowsTrigger(const TextNode& node, const CommandBlock& trigger, const Scenario& scenario) {
+    // The nodes of the walk so far, root first, each with the number of its
+    // children met; a node left behind must have had all of them met.
+    struct Open {
+        const TextNode* node;
+        size_t met;
+    };
+    std::vector<Open> open;
+    bool same = true;
+    const auto close = [&](size_t depth) {
+        for (size_t k = depth; k < open.size(); ++k)
+            if (open[k].met != open[k].node->children.size())
+                same = false;
+        open.resize(std::min(depth, open.size()));
+    };
+    ForEachTriggerRow(trigger, scenario, [&](const ScenarioRow& row) {
+        if (!same)
+            return; // the walk goes on for the IF blocks' texts only
+        const size_t depth = static_cast<size_t>(row.depth);
+        const TextNode* current = &node;
+        if (depth > 0) {
+            if (open.size() < depth) {
+                same = false;
+                return;
+            }
+            close(depth);
+            Open& parent = open.back();
+            if (!same || parent.met >= parent.node->children.size()) {
+                same = false;
+                return;
+            }
+            current = parent.node->children[parent.met++].get();
+        }
+        if (!TextIs(current->text, row))
+            same = false;
+        open.push_back({current, 0});
+    });
+    close(0);
+    return same;
+}
+
 TextTree BuildScenarioTree(const Scenario& scenario) {
     TextTree tree;
     for (const auto& command : scenario.Triggers()) {
         const auto* trigger = dynamic_cast<const CommandBlock*>(command.get());
         if (!trigger)
             continue; // the trigger list holds nothing else
-        TextNode* node = AddNode(tree, Marked(kTriggerMark, trigger->Name()));
-        AddConditions(*node->Add(Marked(kHeadingMark, Txt("txtCONDITION"))), trigger->conditions);
-        TextNode* actions = node->Add(Marked(kHeadingMark, Txt("txtACTION")));
-        for (const auto& action : trigger->actions)
-            AddAction(*actions, *action, scenario);
+        AppendTriggerNode(tree, *trigger, scenario);
     }
     return tree;
 }
