@@ -5,6 +5,8 @@
 #include "editor/model/string_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,42 +15,85 @@ namespace plotwright::model {
 
 namespace {
 
-using RowVisit = std::function<void(const ScenarioRow&)>;
+// The headings' texts, looked up once per walk.
+struct Headings {
+    const std::string& condition = Txt("txtCONDITION");
+    const std::string& action = Txt("txtACTION");
+    const std::string& always = Txt("txtALWAYS");
+    const std::string& ifHeading = Txt("txtIF");
+    const std::string& thenHeading = Txt("txtTHEN");
+    const std::string& elseHeading = Txt("txtELSE");
+};
 
 // The conditions under a "&w" heading: one "&y" node each, or "&y" txtALWAYS.
-void ConditionRows(const ConditionSet& conditions, int depth, const RowVisit& visit) {
+template <class Visit>
+void ConditionRows(const ConditionSet& conditions, int depth, const Headings& texts, Visit& visit) {
     if (conditions.Count() == 0) {
-        visit({depth, kConditionMark, Txt("txtALWAYS")});
+        visit(ScenarioRow{depth, kConditionMark, texts.always});
         return;
     }
     for (const auto& condition : conditions.conditions)
-        visit({depth, kConditionMark, condition->text});
+        visit(ScenarioRow{depth, kConditionMark, condition->text});
 }
 
-void ActionRows(const CommandSeq& actions, int depth, const RowVisit& visit) {
+template <class Visit> void ActionRows(const CommandSeq& actions, int depth, Visit& visit) {
     for (const auto& action : actions)
-        visit({depth, {}, action->text});
+        visit(ScenarioRow{depth, {}, action->text});
 }
 
-void ActionRow(Command& action, const Scenario& scenario, int depth, const RowVisit& visit) {
-    auto* ifBlock = dynamic_cast<IfBlock*>(&action);
-    if (!ifBlock) {
-        visit({depth, {}, action.text});
+template <class Visit>
+void ActionRow(Command& action, const Scenario& scenario, int depth, const Headings& texts,
+               Visit& visit) {
+    if (action.type != Command::kIfBlock) {
+        visit(ScenarioRow{depth, {}, action.text});
         return;
     }
-    ifBlock->UpdateText(scenario);
-    visit({depth, {}, ifBlock->text});
-    visit({depth + 1, kHeadingMark, Txt("txtIF")});
-    ConditionRows(ifBlock->conditions, depth + 2, visit);
-    visit({depth + 1, kHeadingMark, Txt("txtTHEN")});
-    ActionRows(ifBlock->thenActions, depth + 2, visit);
-    visit({depth + 1, kHeadingMark, Txt("txtELSE")});
-    ActionRows(ifBlock->elseActions, depth + 2, visit);
+    auto& ifBlock = static_cast<IfBlock&>(action);
+    ifBlock.UpdateText(scenario);
+    visit(ScenarioRow{depth, {}, ifBlock.text});
+    visit(ScenarioRow{depth + 1, kHeadingMark, texts.ifHeading});
+    ConditionRows(ifBlock.conditions, depth + 2, texts, visit);
+    visit(ScenarioRow{depth + 1, kHeadingMark, texts.thenHeading});
+    ActionRows(ifBlock.thenActions, depth + 2, visit);
+    visit(ScenarioRow{depth + 1, kHeadingMark, texts.elseHeading});
+    ActionRows(ifBlock.elseActions, depth + 2, visit);
 }
 
-bool TextIs(const std::string& text, const ScenarioRow& row) {
-    return text.size() == row.mark.size() + row.text.size() && text.starts_with(row.mark) &&
-           std::string_view(text).substr(row.mark.size()) == row.text;
+template <class Visit>
+void TriggerRows(const CommandBlock& trigger, const Scenario& scenario, const Headings& texts,
+                 Visit& visit) {
+    visit(ScenarioRow{0, kTriggerMark, trigger.Name()});
+    visit(ScenarioRow{1, kHeadingMark, texts.condition});
+    ConditionRows(trigger.conditions, 2, texts, visit);
+    visit(ScenarioRow{1, kHeadingMark, texts.action});
+    for (const auto& action : trigger.actions)
+        ActionRow(*action, scenario, 2, texts, visit);
+}
+
+// A packed row: its depth in one byte, the length of mark and text in four
+// bytes, then mark and text.
+void AppendPackedRow(std::string& packed, const ScenarioRow& row) {
+    const auto length = static_cast<std::uint32_t>(row.mark.size() + row.text.size());
+    packed += static_cast<char>(row.depth);
+    packed.append(reinterpret_cast<const char*>(&length), sizeof length);
+    packed.append(row.mark).append(row.text);
+}
+
+// True when the packed text starts with the row; the row is then taken off it.
+bool TakePackedRow(std::string_view& packed, const ScenarioRow& row) {
+    constexpr size_t kHead = 1 + sizeof(std::uint32_t);
+    const size_t length = row.mark.size() + row.text.size();
+    if (packed.size() < kHead + length || packed[0] != static_cast<char>(row.depth))
+        return false;
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, packed.data() + 1, sizeof stored);
+    if (stored != length)
+        return false;
+    const std::string_view text = packed.substr(kHead, length);
+    if (text.substr(0, row.mark.size()) != row.mark || text.substr(row.mark.size()) != row.text)
+        return false;
+    packed.remove_prefix(kHead + length);
+    return true;
 }
 
 // The walk that both the chooser tree and the mapping back use, so that they
@@ -79,19 +124,16 @@ void WalkChooser(const FunctionCatalogue& catalogue, ChooserKind kind,
 } // namespace
 
 void ForEachTriggerRow(const CommandBlock& trigger, const Scenario& scenario,
-                       const RowVisit& visit) {
-    visit({0, kTriggerMark, trigger.Name()});
-    visit({1, kHeadingMark, Txt("txtCONDITION")});
-    ConditionRows(trigger.conditions, 2, visit);
-    visit({1, kHeadingMark, Txt("txtACTION")});
-    for (const auto& action : trigger.actions)
-        ActionRow(*action, scenario, 2, visit);
+                       const std::function<void(const ScenarioRow&)>& visit) {
+    const Headings texts;
+    TriggerRows(trigger, scenario, texts, visit);
 }
 
 void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario) {
     // The node last made at each depth: a row's parent is the one above it.
     std::vector<TextNode*> made;
-    ForEachTriggerRow(trigger, scenario, [&](const ScenarioRow& row) {
+    const Headings texts;
+    auto make = [&](const ScenarioRow& row) {
         std::string text;
         text.reserve(row.mark.size() + row.text.size());
         text.append(row.mark).append(row.text);
@@ -100,48 +142,29 @@ void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenar
             depth == 0 ? AddNode(tree, std::move(text)) : made[depth - 1]->Add(std::move(text));
         made.resize(depth);
         made.push_back(node);
-    });
+    };
+    TriggerRows(trigger, scenario, texts, make);
 }
 
-bool NodeShowsTrigger(const TextNode& node, const CommandBlock& trigger, const Scenario& scenario) {
-    // The nodes of the walk so far, root first, each with the number of its
-    // children met; a node left behind must have had all of them met.
-    struct Open {
-        const TextNode* node;
-        size_t met;
-    };
-    std::vector<Open> open;
+std::string PackTriggerRows(const CommandBlock& trigger, const Scenario& scenario) {
+    std::string packed;
+    const Headings texts;
+    auto pack = [&](const ScenarioRow& row) { AppendPackedRow(packed, row); };
+    TriggerRows(trigger, scenario, texts, pack);
+    return packed;
+}
+
+bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger,
+                    const Scenario& scenario) {
     bool same = true;
-    const auto close = [&](size_t depth) {
-        for (size_t k = depth; k < open.size(); ++k)
-            if (open[k].met != open[k].node->children.size())
-                same = false;
-        open.resize(std::min(depth, open.size()));
+    const Headings texts;
+    auto compare = [&](const ScenarioRow& row) {
+        // After a difference the walk goes on for the IF blocks' texts only.
+        if (same)
+            same = TakePackedRow(packed, row);
     };
-    ForEachTriggerRow(trigger, scenario, [&](const ScenarioRow& row) {
-        if (!same)
-            return; // the walk goes on for the IF blocks' texts only
-        const size_t depth = static_cast<size_t>(row.depth);
-        const TextNode* current = &node;
-        if (depth > 0) {
-            if (open.size() < depth) {
-                same = false;
-                return;
-            }
-            close(depth);
-            Open& parent = open.back();
-            if (!same || parent.met >= parent.node->children.size()) {
-                same = false;
-                return;
-            }
-            current = parent.node->children[parent.met++].get();
-        }
-        if (!TextIs(current->text, row))
-            same = false;
-        open.push_back({current, 0});
-    });
-    close(0);
-    return same;
+    TriggerRows(trigger, scenario, texts, compare);
+    return same && packed.empty();
 }
 
 TextTree BuildScenarioTree(const Scenario& scenario) {

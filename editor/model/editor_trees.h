@@ -54,9 +54,14 @@ void ForEachTriggerRow(const CommandBlock& trigger, const Scenario& scenario,
 // Appends the trigger's node, as BuildScenarioTree makes it, to the tree.
 void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario);
 
-// True when the node is exactly what BuildScenarioTree makes for the trigger
-// now (texts and shape); recomposes the trigger's IF blocks as the builder does.
-bool NodeShowsTrigger(const TextNode& node, const CommandBlock& trigger, const Scenario& scenario);
+// The trigger's rows (depths and texts) packed into one string, kept to tell
+// later whether the trigger still shows the same: comparing with the packed
+// rows reads them in one sweep instead of node by node.
+std::string PackTriggerRows(const CommandBlock& trigger, const Scenario& scenario);
+
+// True when the trigger's rows now are exactly the packed ones (texts and
+// shape); recomposes the trigger's IF blocks as the builder does.
+bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger, const Scenario& scenario);
 
 // Which functions a chooser offers.
 struct ChooserKind {

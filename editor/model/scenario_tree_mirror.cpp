@@ -30,32 +30,36 @@ ScenarioTreeMirror::Change ScenarioTreeMirror::Update(const Scenario& scenario) 
     const size_t now = triggers.size();
     // The unchanged triggers at the start, then those at the end.
     size_t head = 0;
-    while (head < before && head < now &&
-           NodeShowsTrigger(*built_[head], *triggers[head], scenario))
+    while (head < before && head < now && TriggerRowsAre(built_[head], *triggers[head], scenario))
         ++head;
     size_t tail = 0;
     while (tail < before - head && tail < now - head &&
-           NodeShowsTrigger(*built_[before - 1 - tail], *triggers[now - 1 - tail], scenario))
+           TriggerRowsAre(built_[before - 1 - tail], *triggers[now - 1 - tail], scenario))
         ++tail;
 
     Change change;
     change.first = static_cast<int>(head);
     change.removed = static_cast<int>(before - head - tail);
-    TextTree kept;
+    std::vector<std::string> packed;
     for (size_t t = head; t < now - tail; ++t) {
         AppendTriggerNode(change.inserted, *triggers[t], scenario);
-        AppendTriggerNode(kept, *triggers[t], scenario);
+        packed.push_back(PackTriggerRows(*triggers[t], scenario));
     }
     const auto at = built_.begin() + static_cast<std::ptrdiff_t>(head);
     built_.erase(at, at + change.removed);
     built_.insert(built_.begin() + static_cast<std::ptrdiff_t>(head),
-                  std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+                  std::make_move_iterator(packed.begin()), std::make_move_iterator(packed.end()));
     return change;
 }
 
 TextTree ScenarioTreeMirror::Rebuild(const Scenario& scenario) {
-    built_ = BuildScenarioTree(scenario);
-    return BuildScenarioTree(scenario);
+    built_.clear();
+    TextTree tree;
+    for (const CommandBlock* trigger : ShownTriggers(scenario)) {
+        AppendTriggerNode(tree, *trigger, scenario);
+        built_.push_back(PackTriggerRows(*trigger, scenario));
+    }
+    return tree;
 }
 
 } // namespace plotwright::model

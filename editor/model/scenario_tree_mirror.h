@@ -6,6 +6,9 @@
 
 #include "editor/model/text_node.h"
 
+#include <string>
+#include <vector>
+
 namespace plotwright::model {
 
 class Scenario;
@@ -27,11 +30,9 @@ public:
     // The whole tree, as BuildScenarioTree gives it; the mirror holds it afterwards.
     TextTree Rebuild(const Scenario& scenario);
 
-    // The tree built last.
-    const TextTree& Built() const { return built_; }
-
 private:
-    TextTree built_;
+    // The rows of each trigger of the tree built last (PackTriggerRows).
+    std::vector<std::string> built_;
 };
 
 } // namespace plotwright::model

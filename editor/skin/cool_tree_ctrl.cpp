@@ -42,6 +42,9 @@ CoolTreeCtrl::CoolTreeCtrl(QWidget* parent) : QWidget(parent) {
     EnsureBitmapSet(BitmapSet::Rows);
     EnsureBitmapSet(BitmapSet::ScrollBar);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Every pixel is painted here (the background tile first), so a repaint of
+    // the tree needs no repaint of the window beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     view_.onSelectionChanged = [this] { emit SelectionChanged(); };
 }
