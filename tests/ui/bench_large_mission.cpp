@@ -215,7 +215,7 @@ void AddAction(benchmark::State& state) {
     table.Set(kSlotFunctionTree, functionTree);
     table.Set(kSlotComNewDialog, comNew);
 }
-BENCHMARK(AddAction)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddAction)->Arg(250)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void DeleteCondition(benchmark::State& state) {
     LargeGame& game = LargeGame::Get();
@@ -232,7 +232,7 @@ void DeleteCondition(benchmark::State& state) {
         Edit(game, kCmdDelete);
     }
 }
-BENCHMARK(DeleteCondition)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteCondition)->Arg(250)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void MoveTriggerDown(benchmark::State& state) {
     LargeGame& game = LargeGame::Get();
@@ -246,6 +246,6 @@ void MoveTriggerDown(benchmark::State& state) {
         Edit(game, kCmdMoveDown);
     }
 }
-BENCHMARK(MoveTriggerDown)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveTriggerDown)->Arg(250)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
