@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(mkdir -p "${1:-$root/build/bench}" && cd "${1:-$root/build/bench}" && pwd)
 
-"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DVANTORRA_BENCHMARKS=ON
+"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DVANTORRA_BENCHMARKS=ON >&2
 results=$build/bench-results
 rm -rf "$results"
 mkdir -p "$results"
