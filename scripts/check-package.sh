@@ -31,7 +31,7 @@ version=$(dpkg-deb -f "$deb" Version)
 
 # The layout.
 programs=(plotwright plotwright-cli netlyx mureq-s korun-sim)
-expected=(lib/vantorra/velmora.so share/vantorra/gamedata/Data/str
+expected=(lib/vantorra/velmora.so lib/vantorra/netlyx-setup share/vantorra/gamedata/Data/str
     share/vantorra/gamedata/Maps/Thornvale.m3d share/applications/plotwright.desktop
     share/metainfo/plotwright.metainfo.xml)
 for program in "${programs[@]}"; do

@@ -4,7 +4,7 @@
 set -euo pipefail
 build=${1:?usage: check-programs.sh BUILD_DIR}
 missing=0
-for program in editor/ui/plotwright editor/cli/plotwright-cli netlyx/netlyx \
+for program in editor/ui/plotwright editor/cli/plotwright-cli netlyx/netlyx netlyx/netlyx-setup \
     musicserver/mureq-s missionmodule/velmora.so missionmodule/velmora.dll \
     gamehost/sim/korun-sim gamehost/sim/korun.exe gamehost/sim/windows/korun.exe; do
     if [ ! -f "$build/$program" ]; then

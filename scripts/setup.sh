@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs (only those missing), then
 # configures and builds one build folder.
 #   scripts/setup.sh BUILD_DIR [extra cmake arguments...]
-# CC and CXX choose the compilers, as for CMake itself. When ccache is
+# CC and CXX choose the compilers, as for CMake itself; VANTORRA_JOBS the
+# number of parallel compiles (all processors unless set). When ccache is
 # installed, every compile goes through it, so a second build on the same
 # machine reuses the objects of the first.
 set -euo pipefail
@@ -64,4 +65,4 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build_dir" "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "${VANTORRA_JOBS:-$(nproc)}"

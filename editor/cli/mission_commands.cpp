@@ -44,8 +44,8 @@ int Listing(const CliContext& context) {
 int Reexport(const CliContext& context) {
     Check(context.arguments.size() == 1, "usage: plotwright-cli reexport MAP");
     OpenedMission opened(context, context.arguments[0]);
+    // The opened mission's texts are composed: the open composes them last.
     opened.Open();
-    opened.GetScenario().UpdateTexts();
     ExportMission(opened.GetScenario());
     return 0;
 }

@@ -161,7 +161,8 @@ bool ScenEditor::RunDialog(int slot, const std::string& caption) {
 }
 
 void ScenEditor::RefreshTree() {
-    At(kSlotScenarioTree).SetTree(BuildScenarioTree(*this));
+    // The tree gets only the triggers whose rows changed since it was fed last.
+    scenarioTree_.Refresh(*this, At(kSlotScenarioTree));
     // The rebuilt tree selects the item of its stored path without telling
     // anyone; take over what it shows.
     UpdateSelection();

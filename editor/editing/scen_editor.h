@@ -18,6 +18,7 @@
 #include "editor/control/control.h"
 #include "editor/control/control_events.h"
 #include "editor/control/control_table.h"
+#include "editor/control/scenario_tree_feed.h"
 #include "editor/editing/edit_history.h"
 #include "editor/editing/edit_steps.h"
 #include "editor/editing/recovery.h"
@@ -282,6 +283,7 @@ private:
 
     control::ControlTable& table_;
     mutable control::Control none_; // stands in for an empty slot
+    control::ScenarioTreeFeed scenarioTree_;
     bool loaded_ = false;
     EditHistory history_;
     int stepDepth_ = 0;

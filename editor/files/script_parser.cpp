@@ -111,14 +111,15 @@ bool KeywordAt(std::string_view text, std::string_view keyword, int at) {
 
 int FindKeyword(std::string_view text, std::string_view keyword, int from, int end) {
     end = std::min(end, static_cast<int>(text.size()));
+    // Only the range is searched: a keyword missing from a trigger must not
+    // cost a scan to the end of the script.
+    const std::string_view range = text.substr(0, static_cast<size_t>(std::max(end, 0)));
     for (int at = std::max(from, 0); at + static_cast<int>(keyword.size()) <= end; ++at) {
-        const size_t found = text.find(keyword, static_cast<size_t>(at));
-        if (found == std::string_view::npos ||
-            static_cast<int>(found) + static_cast<int>(keyword.size()) > end)
+        const size_t found = range.find(keyword, static_cast<size_t>(at));
+        if (found == std::string_view::npos)
             return -1;
         at = static_cast<int>(found);
         // The word must also end within the range.
-        std::string_view range = text.substr(0, static_cast<size_t>(end));
         if (KeywordAt(range, keyword, at))
             return at;
     }
@@ -247,7 +248,6 @@ void ScriptParser::ParseTriggers(int begin, int end) {
             pos = ParseCommands(trigger->actions, pos, triggerEnd);
         pos = std::max(pos, triggerEnd);
         at_ = condition;
-        trigger->UpdateText(scenario_);
         scenario_.Triggers().Append(std::move(trigger));
     }
 }
@@ -350,7 +350,6 @@ int ScriptParser::ParseCommands(CommandSeq& sequence, int start, int end) {
             if (CharAt(pos) == ',')
                 ++pos;
             at_ = ifAt;
-            block->UpdateText(scenario_);
             sequence.Append(std::move(block));
             continue;
         }
@@ -603,9 +602,9 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
     Template* bound = nullptr;
     // The writer writes AskQuestionEx as ShowPageEx; as a condition it is the question.
     if (asCondition && pending.name == "ShowPageEx")
-        bound = scenario_.BindCommand(command, "AskQuestionEx", byName);
+        bound = scenario_.BindCommand(command, "AskQuestionEx", byName, false);
     if (!bound)
-        bound = scenario_.BindCommand(command, pending.name, byName);
+        bound = scenario_.BindCommand(command, pending.name, byName, false);
     if (!bound)
         Fail(statementAt, pending.name + kNotRecognized);
     list.Append(std::move(owned));

@@ -45,7 +45,9 @@ public:
     void KeepLoneAlways(bool keep) { keepLoneAlways_ = keep; }
 
     // The triggers of the script block text[begin, end), appended to the
-    // scenario's triggers.
+    // scenario's triggers. Their texts are not composed: a trigger reference
+    // names a trigger that may stand later, so the reader composes them once
+    // the whole script is read.
     void ParseTriggers(int begin, int end);
 
     // The conditions of text[start, end) into the list.

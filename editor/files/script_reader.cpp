@@ -231,7 +231,7 @@ void ReadMissionTexts(Scenario& scenario, MissionTexts texts, MissionState& stat
     if (texts.pages)
         ReadPagesFile(scenario, *texts.pages, state.pages);
     state.scriptText = std::move(texts.script);
-    ParseScript(scenario, state);
+    ReadScriptUncomposed(scenario, state);
     FixDynGroupNames(scenario);
     // A trigger-number argument names a trigger that may stand later in the
     // script: its text is right only once every trigger has been read.
@@ -239,6 +239,12 @@ void ReadMissionTexts(Scenario& scenario, MissionTexts texts, MissionState& stat
 }
 
 void ParseScript(Scenario& scenario, MissionState& state) {
+    ReadScriptUncomposed(scenario, state);
+    if (state.scriptBlockFound)
+        scenario.UpdateTexts();
+}
+
+void ReadScriptUncomposed(Scenario& scenario, MissionState& state) {
     state.dropped.clear();
     state.scriptBlockFound = false;
     if (state.scriptText.empty())
@@ -270,9 +276,12 @@ void ParseScript(Scenario& scenario, MissionState& state) {
         parser.ParseTriggers(static_cast<int>(*blockStart), static_cast<int>(blockEnd));
     } catch (const ScriptError&) {
         state.dropped = parser.Dropped();
+        // The triggers read before the error stay, with their texts.
+        scenario.UpdateTexts();
         throw;
     } catch (const EditorError& error) {
         state.dropped = parser.Dropped();
+        scenario.UpdateTexts();
         // A failure inside the model (a ninth argument, an unterminated
         // quote ...) is placed where the parser stood.
         throw ScriptError(error.what(), LocateInScript(text, parser.Position()));

@@ -106,9 +106,13 @@ struct MissionTexts {
 void ReadMissionTexts(model::Scenario& scenario, MissionTexts texts, MissionState& state);
 
 // Parses state.scriptText into the scenario: removes every trigger, reads the
-// name sections and the triggers of the script block. Does nothing without a
-// script text.
+// name sections and the triggers of the script block, then composes every
+// text. Does nothing without a script text.
 void ParseScript(model::Scenario& scenario, MissionState& state);
+// The same without composing the texts of a script read whole (a reader that
+// changes names afterwards composes them once, after that); the triggers read
+// before an error are composed.
+void ReadScriptUncomposed(model::Scenario& scenario, MissionState& state);
 
 // Rebuilds the page list and the objective texts from the text of a pages
 // file.

@@ -130,13 +130,15 @@ public:
     int FindUnitTypeByText(std::string_view text) const;
     // Binds a command read from a script (form, values and count set) to the
     // first template of that name, form, argument count and constants; composes
-    // its text. Returns the template, or nullptr (the command stays unbound).
+    // its text unless `composeText` is false (a reader that composes every
+    // text once the whole script is read). Returns the template, or nullptr
+    // (the command stays unbound).
     // Bit j of groupNumbered marks argument j as resolved into the "groups"
     // numbering (ResolveObjectName puts dynamic groups behind the map groups):
     // only such values of a "dyngroups" argument get the number of map groups
     // subtracted; every other value indexes the dynamic groups already.
-    Template* BindCommand(TermCommand& command, std::string_view name,
-                          unsigned groupNumbered = ~0u);
+    Template* BindCommand(TermCommand& command, std::string_view name, unsigned groupNumbered = ~0u,
+                          bool composeText = true);
 
     // Recomposes the texts of every trigger.
     void UpdateTexts() { triggers_.UpdateTexts(*this); }

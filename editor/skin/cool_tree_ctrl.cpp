@@ -12,7 +12,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <unordered_map>
 
 using namespace plotwright::control;
 
@@ -43,6 +42,9 @@ CoolTreeCtrl::CoolTreeCtrl(QWidget* parent) : QWidget(parent) {
     EnsureBitmapSet(BitmapSet::Rows);
     EnsureBitmapSet(BitmapSet::ScrollBar);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Every pixel is painted here (the background tile first), so a repaint of
+    // the tree needs no repaint of the window beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     view_.onSelectionChanged = [this] { emit SelectionChanged(); };
 }
@@ -126,14 +128,11 @@ QImage CoolTreeCtrl::Render() {
     const int rowRight = width() - SkinnedScrollBar::kWidth;
     const SharedGdi& gdi = Gdi();
 
-    const std::vector<TreeItem*> visible = view_.VisibleItems();
-    std::unordered_map<const TreeItem*, int> rowOf;
-    rowOf.reserve(visible.size());
-    for (size_t i = 0; i < visible.size(); ++i)
-        rowOf.emplace(visible[i], static_cast<int>(i));
+    const std::vector<TreeItem*>& visible = view_.VisibleItems();
     const int first = view_.FirstRow();
     const int last = std::min<int>(static_cast<int>(visible.size()), first + RowsFit() + 1);
-    auto rowTop = [&](const TreeItem* item) { return (rowOf.at(item) - first) * kItemHeight; };
+    // Every item drawn and its siblings and parent are shown, so their rows are kept.
+    auto rowTop = [&](const TreeItem* item) { return (item->row - first) * kItemHeight; };
 
     for (int r = first; r < last; ++r) {
         const TreeItem* item = visible[static_cast<size_t>(r)];
@@ -207,10 +206,26 @@ void CoolTreeCtrl::paintEvent(QPaintEvent*) {
 void CoolTreeCtrl::Refresh() {
     if (!HasWindow())
         return;
+    RebuildWithoutPainting([this] { view_.Rebuild(&tree_, path_); });
+}
+
+void CoolTreeCtrl::RefreshSpliced(int first, int removed, int inserted) {
+    if (!HasWindow())
+        return;
+    // The window's items must be those of the tree before the splice.
+    const int before = static_cast<int>(tree_.size()) - inserted + removed;
+    if (!view_.MirrorsTree(before)) {
+        Refresh();
+        return;
+    }
+    RebuildWithoutPainting([&] { view_.Splice(tree_, first, removed, inserted, path_); });
+}
+
+void CoolTreeCtrl::RebuildWithoutPainting(const std::function<void()>& rebuild) {
     allowPaint_ = false;
     setUpdatesEnabled(false);
     view_.SetPageRows(RowsFit());
-    view_.Rebuild(&tree_, path_);
+    rebuild();
     setUpdatesEnabled(true);
     allowPaint_ = true;
     FollowView();
@@ -251,7 +266,7 @@ void CoolTreeCtrl::ScrolledByBar() {
 TreeItem* CoolTreeCtrl::ItemAtPoint(const QPoint& point, bool extendToStrip) const {
     if (point.y() < 0)
         return nullptr;
-    const std::vector<TreeItem*> visible = view_.VisibleItems();
+    const std::vector<TreeItem*>& visible = view_.VisibleItems();
     const int row = view_.FirstRow() + point.y() / kItemHeight;
     if (row >= static_cast<int>(visible.size()))
         return nullptr;
@@ -274,7 +289,7 @@ void CoolTreeCtrl::mousePressEvent(QMouseEvent* event) {
         FollowView();
     } else if (!scrollBar_.InStrip(point)) {
         // A press on an item's box expands or collapses it.
-        const std::vector<TreeItem*> visible = view_.VisibleItems();
+        const std::vector<TreeItem*>& visible = view_.VisibleItems();
         const int row = view_.FirstRow() + point.y() / kItemHeight;
         if (point.y() >= 0 && row < static_cast<int>(visible.size())) {
             TreeItem* boxed = visible[static_cast<size_t>(row)];
@@ -320,6 +335,7 @@ void CoolTreeCtrl::wheelEvent(QWheelEvent* event) {
 
 void CoolTreeCtrl::keyPressEvent(QKeyEvent* event) {
     TreeItem* selected = view_.Selected();
+    // A copy: selecting and expanding below change the view's rows.
     const std::vector<TreeItem*> visible = view_.VisibleItems();
     if (visible.empty()) {
         QWidget::keyPressEvent(event);

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace plotwright::skin {
 
 class CoolTreeCtrl : public QWidget, public control::TreeCtrl {
@@ -70,6 +72,9 @@ signals:
 
 protected:
     bool HasWindow() const override;
+    // Redoes only the rows of the spliced triggers, keeping the view as
+    // Refresh keeps it.
+    void RefreshSpliced(int first, int removed, int inserted) override;
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -88,6 +93,8 @@ private:
     control::TreeItem* ItemAtPoint(const QPoint& point, bool extendToStrip) const;
     void ScrolledByBar();
     void FollowView();
+    // The view's rebuild with window redrawing and painting held off.
+    void RebuildWithoutPainting(const std::function<void()>& rebuild);
 
     control::TreeView view_;
     bool allowPaint_ = true;

@@ -40,6 +40,9 @@ protected:
     void SetUp() override {
         fs::create_directories(data);
         fs::copy_file(NETLYX_BINARY, game / "netlyx");
+        // A copied netlyx shows its setup form with the form's program beside it.
+        fs::copy_file(fs::path(NETLYX_BINARY).parent_path() / "netlyx-setup",
+                      game / "netlyx-setup");
         for (const char* list : {"upload.dat", "postponed.dat", "downloaded.dat"})
             WriteFile(data / list, "");
     }
