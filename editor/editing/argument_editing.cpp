@@ -111,8 +111,7 @@ private:
                 editor_.dynMode_ = true;
             }
             if (group_ == kBlocksGroup) {
-                TextList names;
-                editor_.Triggers().CollectTexts(names);
+                const TextList names = editor_.TriggerNames();
                 items.insert(items.end(), names.begin(), names.end());
             }
             if (group_ == kPlayersGroup)

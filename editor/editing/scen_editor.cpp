@@ -261,9 +261,14 @@ void ScenEditor::UpdateSelection() {
 
 // --- triggers
 
-void ScenEditor::AddTrigger() {
-    TextList names;
+TextList ScenEditor::TriggerNames() const {
+    TextList names(std::max(kListCapacity, Triggers().Count()));
     Triggers().CollectTexts(names);
+    return names;
+}
+
+void ScenEditor::AddTrigger() {
+    const TextList names = TriggerNames();
     const std::string& prefix = Txt("txtTrigger");
     int number = Triggers().Count();
     std::string name = prefix + IntToText(number);
@@ -414,9 +419,7 @@ void ScenEditor::Modify() {
         auto* trigger = dynamic_cast<CommandBlock*>(CurrentItem());
         if (!trigger)
             return;
-        TextList names;
-        Triggers().CollectTexts(names);
-        nameCheckList_ = names;
+        nameCheckList_ = TriggerNames();
         At(kSlotEnterStringEdit).SetText(trigger->Name());
         const bool accepted = RunNameDialog(Txt("EnterTriggName"));
         trigger = dynamic_cast<CommandBlock*>(CurrentItem());

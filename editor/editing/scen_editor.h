@@ -126,6 +126,9 @@ public:
     void UpdateSelection();
     // Asks for a name and appends a new trigger, selecting its ALWAYS item.
     void AddTrigger();
+    // The names of every trigger, in order, in a list that holds them all (a
+    // mission may have more triggers than the model's other tables hold).
+    model::TextList TriggerNames() const;
     // Chooses a condition / action function in CComNew and appends the command
     // (or a new IF block) to the selected trigger or the current IF block.
     void AddCondition();

@@ -192,6 +192,24 @@ TEST_F(ScenEditorTest, RefusedNameKeepsTheDialogOpenUntilAValidOne) {
     EXPECT_EQ(tree.view.TopLevel()[0]->text, "&bOmega");
 }
 
+// A mission may hold more triggers than the model's 256-entry tables: adding
+// and renaming still check against every name.
+TEST_F(ScenEditorTest, NamesAreCheckedInAMissionOfMoreThan256Triggers) {
+    for (int i = 0; i < 300; ++i)
+        AppendTrigger("Trigger" + std::to_string(i));
+    attempts = {std::string("Trigger299"), std::string("Night raid")};
+    editor->AddTrigger();
+    EXPECT_EQ(proposed.back(), "Trigger300");
+    EXPECT_EQ(nameAnswers, (std::vector<int>{0, 1}));
+    ASSERT_EQ(editor->Triggers().Count(), 301);
+
+    editor->RefreshTree();
+    Select({0});
+    attempts = {std::string("Night raid"), std::string("Opening")};
+    editor->Modify();
+    EXPECT_EQ(TriggerAt(0).Name(), "Opening");
+}
+
 TEST_F(ScenEditorTest, WithoutANameCheckListEveryTextIsValid) {
     EXPECT_EQ(editor->OnControlEvent(kSlotEnterStringEdit, {0, ""}).value, 1);
     EXPECT_EQ(editor->OnControlEvent(kSlotEnterStringEdit, {0, "anything"}).value, 1);
