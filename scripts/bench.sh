@@ -34,6 +34,7 @@ gbench() { # NAME PROGRAM [ARGS...]: a Google Benchmark program, JSON into resul
 gbench large_mission "$build/tests/ui/ui_bench_large_mission"
 QT_QPA_PLATFORM=offscreen gbench tree "$build/tests/skin/skin_bench_tree"
 gbench export "$build/tests/files/files_bench_export"
+gbench history "$build/tests/editing/editing_bench_history"
 
 # plotwright-cli: open + export of generated missions of growing size.
 game=$work/game
@@ -171,6 +172,17 @@ for what in ("ComposeScript", "ExportMissionFiles", "OpenMissionFiles"):
     small, big = ms(export[what + "/64"]), ms(export[what + "/256"])
     row("files: %s, 256 triggers" % what, big, "ms", "64 triggers: %.2f ms" % small,
         big / small, "ratio <= 4 x 1.3", big / small <= 4 * 1.3)
+
+history = bench("history")
+record, undo = ms(history["RecordStep"]), ms(history["UndoOrRedoStep"])
+row("history: record a step, 256 triggers x 20 commands", record, "ms", "-", None, "< 2 ms",
+    record < 2)
+row("history: undo or redo a step, 256 triggers x 20 commands", undo, "ms", "-", None, "< 5 ms",
+    undo < 5)
+held = history["MemoryOf200Steps/iterations:1"]["history_MiB"]
+row("history: memory of 200 steps, 256 triggers x 20 commands", held, "MiB",
+    "first state: %.1f MiB" % history["MemoryOf200Steps/iterations:1"]["first_state_MiB"], None,
+    "< 64 MiB", held < 64)
 
 widths = [max(len(r[i]) for r in rows + [("figure", "value", "reference", "ratio", "goal",
                                           "holds")]) for i in range(6)]
