@@ -28,6 +28,10 @@ constexpr std::string_view kAlways = "ALWAYS";
 constexpr const char* kActionNotFound = "Script parsing error - action block not found.";
 constexpr const char* kNotRecognized = " : script command is not recognized.";
 constexpr const char* kNoFunctionId = "Script parsing error - no expected function ID.";
+// An ELSE where a THEN branch's call should stand: its "]" is missing, so the
+// branch ran on to the ELSE branch's closing bracket.
+constexpr const char* kNoBracketBeforeElse =
+    "Script parsing error - incorrect IF, no ] before ELSE.";
 
 // The comparison operators, by index.
 constexpr std::string_view kOperators[] = {"==", "!=", ">", "<"};
@@ -148,21 +152,49 @@ private:
 ScriptParser::ScriptParser(Scenario& scenario, const PageList& pages, std::string_view text)
     : scenario_(scenario), pages_(pages), text_(text.substr(0, text.find('\0'))) {}
 
-std::vector<DroppedStatement> ScriptParser::Dropped() const {
-    // One pass over the line starts places every statement.
+std::vector<ScriptLocation> ScriptParser::Locate(const std::vector<int>& offsets) const {
     std::vector<int> lineStarts = {0};
     for (size_t i = 0; i < text_.size(); ++i)
         if (text_[i] == '\n' ||
             (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
             lineStarts.push_back(static_cast<int>(i + 1));
-    std::vector<DroppedStatement> placed = dropped_;
-    for (DroppedStatement& statement : placed) {
-        const int offset = statement.where.offset;
+    std::vector<ScriptLocation> located;
+    located.reserve(offsets.size());
+    for (const int offset : offsets) {
         const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
-        statement.where.line = static_cast<int>(line - lineStarts.begin()) + 1;
-        statement.where.column = offset - *line + 1;
+        located.push_back(
+            {offset, static_cast<int>(line - lineStarts.begin()) + 1, offset - *line + 1});
     }
+    return located;
+}
+
+std::vector<DroppedStatement> ScriptParser::Dropped() const {
+    std::vector<int> offsets;
+    for (const DroppedStatement& statement : dropped_)
+        offsets.push_back(statement.where.offset);
+    const std::vector<ScriptLocation> located = Locate(offsets);
+    std::vector<DroppedStatement> placed = dropped_;
+    for (size_t i = 0; i < placed.size(); ++i)
+        placed[i].where = located[i];
     return placed;
+}
+
+ScriptPlaces ScriptParser::Places() const {
+    std::vector<int> offsets;
+    for (const auto& [command, offset] : places_)
+        offsets.push_back(offset);
+    const std::vector<ScriptLocation> located = Locate(offsets);
+    ScriptPlaces places;
+    for (size_t i = 0; i < places_.size(); ++i)
+        places.emplace(places_[i].first, located[i]);
+    return places;
+}
+
+std::string ScriptParser::StatementText(int pos) const {
+    std::string_view rest(At(pos));
+    rest = rest.substr(0, rest.find_first_of("\r\n"));
+    const size_t end = rest.find_last_not_of(" \t,");
+    return std::string(rest.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 bool ScriptParser::WrittenAsNoCondition(int pos) const {
@@ -248,6 +280,7 @@ void ScriptParser::ParseTriggers(int begin, int end) {
             pos = ParseCommands(trigger->actions, pos, triggerEnd);
         pos = std::max(pos, triggerEnd);
         at_ = condition;
+        places_.emplace_back(trigger.get(), condition);
         scenario_.Triggers().Append(std::move(trigger));
     }
 }
@@ -350,10 +383,13 @@ int ScriptParser::ParseCommands(CommandSeq& sequence, int start, int end) {
             if (CharAt(pos) == ',')
                 ++pos;
             at_ = ifAt;
+            places_.emplace_back(block.get(), ifAt);
             sequence.Append(std::move(block));
             continue;
         }
 
+        if (Keyword(pos, kElse))
+            Fail(pos, kNoBracketBeforeElse);
         Pending pending;
         auto owned = std::make_unique<TermCommand>();
         pending.command = owned.get();
@@ -590,7 +626,8 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
     at_ = statementAt;
     if (!pending.resolvable) {
         // An argument names no known object: the statement is dropped.
-        dropped_.push_back({pending.name, ScriptLocation{statementAt, 0, 0}});
+        dropped_.push_back({pending.name, ScriptLocation{statementAt, 0, 0},
+                            scenario_.Triggers().Count(), StatementText(statementAt)});
         return;
     }
     if (IsPageCall(pending.name))
@@ -607,6 +644,7 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
         bound = scenario_.BindCommand(command, pending.name, byName, false);
     if (!bound)
         Fail(statementAt, pending.name + kNotRecognized);
+    places_.emplace_back(owned.get(), statementAt);
     list.Append(std::move(owned));
 }
 

@@ -40,6 +40,8 @@ public:
     // The statements left out so far because an argument names no known
     // object, with their places.
     std::vector<DroppedStatement> Dropped() const;
+    // Where each trigger, IF block and call made so far began.
+    ScriptPlaces Places() const;
 
     // Reads a lone ALWAYS as the writer distinguishes it (see MissionState).
     void KeepLoneAlways(bool keep) { keepLoneAlways_ = keep; }
@@ -95,6 +97,10 @@ private:
     void Finish(Pending& pending, std::unique_ptr<model::TermCommand> owned,
                 model::CommandSeq& list, bool asCondition, int statementAt);
     void AttachPage(model::TermCommand& command) const;
+    // The line and column of every offset, in one pass over the line starts.
+    std::vector<ScriptLocation> Locate(const std::vector<int>& offsets) const;
+    // The statement at pos as far as its line goes, without the separator.
+    std::string StatementText(int pos) const;
     // True when the ALWAYS at pos is the writer's form of an empty list.
     bool WrittenAsNoCondition(int pos) const;
 
@@ -104,6 +110,7 @@ private:
     std::string text_;
     int at_ = 0;
     std::vector<DroppedStatement> dropped_;
+    std::vector<std::pair<const model::Command*, int>> places_; // command, offset
     bool keepLoneAlways_ = false;
 };
 

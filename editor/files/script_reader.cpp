@@ -246,6 +246,7 @@ void ParseScript(Scenario& scenario, MissionState& state) {
 
 void ReadScriptUncomposed(Scenario& scenario, MissionState& state) {
     state.dropped.clear();
+    state.places.clear();
     state.scriptBlockFound = false;
     if (state.scriptText.empty())
         return;
@@ -276,17 +277,20 @@ void ReadScriptUncomposed(Scenario& scenario, MissionState& state) {
         parser.ParseTriggers(static_cast<int>(*blockStart), static_cast<int>(blockEnd));
     } catch (const ScriptError&) {
         state.dropped = parser.Dropped();
+        state.places = parser.Places();
         // The triggers read before the error stay, with their texts.
         scenario.UpdateTexts();
         throw;
     } catch (const EditorError& error) {
         state.dropped = parser.Dropped();
+        state.places = parser.Places();
         scenario.UpdateTexts();
         // A failure inside the model (a ninth argument, an unterminated
         // quote ...) is placed where the parser stood.
         throw ScriptError(error.what(), LocateInScript(text, parser.Position()));
     }
     state.dropped = parser.Dropped();
+    state.places = parser.Places();
     ReadTriggerNames(names, scenario);
 }
 

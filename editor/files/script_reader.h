@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plotwright::model {
@@ -43,7 +44,14 @@ ScriptLocation LocateInScript(std::string_view script, int offset);
 struct DroppedStatement {
     std::string name;     // the function name as the script spells it
     ScriptLocation where; // the statement's place in the unscrambled script
+    int trigger = -1;     // the index the trigger it stood in was given
+    std::string text;     // the statement as the script has it, up to its line's end
 };
+
+// Where the reader found each trigger (its CONDITION keyword), IF block and
+// single call of the script, by the command it became. Valid while those
+// commands live: an edit that replaces a command leaves its entry behind.
+using ScriptPlaces = std::unordered_map<const model::Command*, ScriptLocation>;
 
 // What the reader keeps of a mission besides the scenario itself.
 struct MissionState {
@@ -63,6 +71,8 @@ struct MissionState {
     bool ownScript = false;
     // The statements the last ParseScript left out, in script order.
     std::vector<DroppedStatement> dropped;
+    // Where the last ParseScript found the commands it made.
+    ScriptPlaces places;
 };
 
 class ScriptError : public model::EditorError {

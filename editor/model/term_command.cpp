@@ -4,6 +4,7 @@
 #include "editor/model/scanners.h"
 #include "editor/model/scenario.h"
 
+#include <optional>
 #include <string_view>
 
 namespace plotwright::model {
@@ -95,32 +96,46 @@ std::unique_ptr<Command> TermCommand::Clone() const {
     return copy;
 }
 
+std::optional<int> TermCommand::RenumberedValue(const Scenario& scenario, int i) const {
+    const std::string& group = function->group[i];
+    const std::string& name = argumentName[i];
+    if (group == kZonesGroup) {
+        const int zone = FirstEqual(scenario.Zones(), name);
+        return zone < 0 ? std::nullopt : std::optional(zone); // the zone has gone
+    }
+    if (group != kMapGroupsGroup)
+        return value[i];
+    const TextList& mapGroups = scenario.MapGroups();
+    if (const int mapGroup = FirstEqual(mapGroups, name); mapGroup >= 0)
+        return mapGroup;
+    // The value was made when the map had the recorded number of groups:
+    // below it, it named a map group that has gone; above it, a dynamic
+    // group, renumbered behind the current map groups.
+    const int recorded = scenario.RecordedGroupCount();
+    if (value[i] < recorded)
+        return std::nullopt;
+    return value[i] - recorded + mapGroups.Count();
+}
+
+int TermCommand::FirstGoneArgument(const Scenario& scenario) const {
+    if (!function)
+        return -1;
+    for (int i = 0; i < argumentCount && i < kMaxArguments; ++i)
+        if (NamesMapObject(function->group[i]) && !RenumberedValue(scenario, i))
+            return i;
+    return -1;
+}
+
 int TermCommand::Validate(const Scenario& scenario) {
     if (!function)
         return -1;
-    const TextList& zones = scenario.Zones();
-    const TextList& mapGroups = scenario.MapGroups();
     for (int i = 0; i < argumentCount && i < kMaxArguments; ++i) {
-        const std::string& group = function->group[i];
-        const std::string& name = argumentName[i];
-        if (group == kZonesGroup) {
-            const int zone = FirstEqual(zones, name);
-            if (zone < 0)
-                return i; // the zone has gone
-            value[i] = zone;
-        } else if (group == kMapGroupsGroup) {
-            if (const int mapGroup = FirstEqual(mapGroups, name); mapGroup >= 0) {
-                value[i] = mapGroup;
-                continue;
-            }
-            // The value was made when the map had the recorded number of
-            // groups: below it, it named a map group that has gone; above it,
-            // a dynamic group, renumbered behind the current map groups.
-            const int recorded = scenario.RecordedGroupCount();
-            if (value[i] < recorded)
-                return i;
-            value[i] = value[i] - recorded + mapGroups.Count();
-        }
+        if (!NamesMapObject(function->group[i]))
+            continue;
+        const std::optional<int> renumbered = RenumberedValue(scenario, i);
+        if (!renumbered)
+            return i;
+        value[i] = *renumbered;
     }
     return -1;
 }

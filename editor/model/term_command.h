@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plotwright::model {
@@ -33,6 +34,12 @@ public:
     void WriteScript(const Scenario& scenario, ScriptOutput& out) const override;
     // Finds zones and map groups again by the names the arguments named.
     int Validate(const Scenario& scenario) override;
+    // The value argument i takes when Validate finds its zone or map group
+    // again; nothing when the object has gone. Other arguments keep theirs.
+    std::optional<int> RenumberedValue(const Scenario& scenario, int i) const;
+    // Validate's test without its renumbering: -1, or the first argument whose
+    // zone or map group the map no longer has.
+    int FirstGoneArgument(const Scenario& scenario) const;
 
     // The declared function called (not owned; shared by all its commands), or
     // nullptr for a command not bound to one.

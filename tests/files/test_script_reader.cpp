@@ -523,6 +523,10 @@ const ErrorCase kErrorCases[] = {
      kAlwaysHead + "\tIF IsSwitchOn( 1 )\n\t[\n\t\tSetSwitch( 1,1 ) \n\t]\n\tELSE\n\t[\n"
                    "\t\tSetSwitch( 1,0 ) \n",
      "Script parsing error - ELSE: no ].", 9, 2},
+    {"THEN branch without closing bracket before ELSE",
+     kAlwaysHead + "\tIF IsSwitchOn( 1 )\n\t[\n\t\tSetSwitch( 1,1 ) \n\tELSE\n\t[\n"
+                   "\t\tSetSwitch( 1,0 ) \n\t]\n",
+     "Script parsing error - incorrect IF, no ] before ELSE.", 7, 2},
     {"action without identifier", kAlwaysHead + "\t5( 1 ) \n",
      "Script parsing error - no expected function ID.", 4, 2},
     {"assignment without function", kAlwaysHead + "\tVar2=( 1 ) \n",

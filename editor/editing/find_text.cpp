@@ -1,0 +1,70 @@
+#include "editor/editing/find_text.h"
+
+#include "editor/model/command_block.h"
+#include "editor/model/scenario.h"
+#include "platform/host_path.h"
+
+#include <algorithm>
+
+namespace plotwright::editing {
+
+using namespace plotwright::model;
+
+namespace {
+
+bool SameLetter(char a, char b) {
+    return platform::LowerCase1251(static_cast<unsigned char>(a)) ==
+           platform::LowerCase1251(static_cast<unsigned char>(b));
+}
+
+// The IF blocks of a trigger are matched by their own text too; the calls
+// come in through ForEachCallPlace.
+void FindInIfBlocks(const CommandBlock& trigger, int t, std::string_view needle,
+                    std::vector<TextMatch>& matches) {
+    for (int k = 0; k < trigger.actions.Count(); ++k) {
+        const Command& action = *trigger.actions.GetUnchecked(k);
+        if (action.type != Command::kIfBlock || !ContainsText(action.text, needle))
+            continue;
+        CommandPlace place = TriggerPlace(t);
+        place.command = &action;
+        place.path.level[1] = 1;
+        place.path.level[2] = k;
+        matches.push_back({place, action.text});
+    }
+}
+
+} // namespace
+
+bool ContainsText(std::string_view text, std::string_view needle) {
+    return std::search(text.begin(), text.end(), needle.begin(), needle.end(), SameLetter) !=
+           text.end();
+}
+
+std::vector<TextMatch> FindText(const Scenario& scenario, std::string_view needle) {
+    std::vector<TextMatch> matches;
+    if (needle.empty())
+        return matches;
+    const CommandSeq& triggers = scenario.Triggers();
+    std::vector<std::vector<TextMatch>> byTrigger(static_cast<size_t>(triggers.Count()));
+    for (int t = 0; t < triggers.Count(); ++t) {
+        const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
+        if (ContainsText(trigger.Name(), needle))
+            byTrigger[static_cast<size_t>(t)].push_back({TriggerPlace(t), trigger.Name()});
+        FindInIfBlocks(trigger, t, needle, byTrigger[static_cast<size_t>(t)]);
+    }
+    ForEachCallPlace(scenario, [&](const TermCommand& call, const CommandPlace& place) {
+        if (ContainsText(call.text, needle))
+            byTrigger[static_cast<size_t>(place.trigger)].push_back({place, call.text});
+    });
+    // Tree order: by path within each trigger (a heading's items before the
+    // next heading's).
+    for (std::vector<TextMatch>& list : byTrigger) {
+        std::stable_sort(list.begin(), list.end(), [](const TextMatch& a, const TextMatch& b) {
+            return a.place.path.level < b.place.path.level;
+        });
+        matches.insert(matches.end(), list.begin(), list.end());
+    }
+    return matches;
+}
+
+} // namespace plotwright::editing
