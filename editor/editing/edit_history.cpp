@@ -9,6 +9,7 @@ const std::string kNoStep;
 } // namespace
 
 void EditHistory::Reset(ScenarioState state) {
+    ++revision_;
     entries_.clear();
     entries_.push_back(Entry{std::move(state), {}, {}, {}});
     current_ = 0;
@@ -18,6 +19,7 @@ void EditHistory::Reset(ScenarioState state) {
 void EditHistory::Record(std::string name, ScenarioState state,
                          const control::SelectionPath& before,
                          const control::SelectionPath& after) {
+    ++revision_;
     // The steps that could have been redone go.
     entries_.resize(static_cast<size_t>(current_) + 1);
     if (saved_ > current_)
@@ -32,6 +34,7 @@ void EditHistory::Record(std::string name, ScenarioState state,
 }
 
 void EditHistory::Rebase(ScenarioState state) {
+    ++revision_;
     entries_[static_cast<size_t>(current_)].state = std::move(state);
 }
 
@@ -44,12 +47,14 @@ const std::string& EditHistory::RedoName() const {
 }
 
 EditHistory::Move EditHistory::Undo() {
+    ++revision_;
     const Entry& undone = entries_[static_cast<size_t>(current_)];
     --current_;
     return {&Current(), undone.before};
 }
 
 EditHistory::Move EditHistory::Redo() {
+    ++revision_;
     ++current_;
     const Entry& redone = entries_[static_cast<size_t>(current_)];
     return {&redone.state, redone.after};

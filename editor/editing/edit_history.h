@@ -9,6 +9,7 @@
 #include "editor/control/selection_path.h"
 #include "editor/editing/scenario_state.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -47,6 +48,10 @@ public:
     const ScenarioState& Current() const { return entries_[static_cast<size_t>(current_)].state; }
     int Steps() const { return static_cast<int>(entries_.size()) - 1; }
 
+    // Changes with every change of the current state (a step, a move, a
+    // rebase, a reset), so a view of the scenario knows when to look again.
+    std::uint64_t Revision() const { return revision_; }
+
     void MarkSaved() { saved_ = current_; }
     // What the files hold is none of the states (a save failed half-way).
     void ForgetSaved() { saved_ = -1; }
@@ -64,6 +69,7 @@ private:
     std::deque<Entry> entries_{Entry{}};
     int current_ = 0;
     int saved_ = 0;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace plotwright::editing

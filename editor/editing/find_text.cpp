@@ -67,4 +67,32 @@ std::vector<TextMatch> FindText(const Scenario& scenario, std::string_view needl
     return matches;
 }
 
+std::vector<TextMatch> RunSearch(const Scenario& scenario, const SearchQuery& query) {
+    if (!query.object)
+        return FindText(scenario, query.text);
+    std::vector<TextMatch> matches;
+    for (const ObjectUse& use : WhereUsed(scenario, *query.object))
+        if (matches.empty() || matches.back().place.command != use.place.command)
+            matches.push_back({use.place, use.call->text});
+    return matches;
+}
+
+std::optional<CommandPlace> NextMatch(const std::vector<TextMatch>& matches,
+                                      const control::SelectionPath& from, bool forward) {
+    if (matches.empty())
+        return std::nullopt;
+    // Paths compare in tree order: an item's own path (its deeper levels -1)
+    // comes before those of the items under it.
+    if (forward) {
+        for (const TextMatch& match : matches)
+            if (from.IsNone() || match.place.path.level > from.level)
+                return match.place;
+        return matches.front().place;
+    }
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match)
+        if (from.IsNone() || match->place.path.level < from.level)
+            return match->place;
+    return matches.back().place;
+}
+
 } // namespace plotwright::editing

@@ -21,6 +21,7 @@
 #include "editor/control/scenario_tree_feed.h"
 #include "editor/editing/edit_history.h"
 #include "editor/editing/edit_steps.h"
+#include "editor/editing/problems.h"
 #include "editor/editing/recovery.h"
 #include "editor/model/scenario.h"
 
@@ -182,6 +183,22 @@ public:
     const std::string& PictureChoice() const { return picture_; }
     void SetPictureChoice(std::string picture) { picture_ = std::move(picture); }
 
+    // --- problems, where-used and find
+    // The statements the reader left out when the mission was opened; the
+    // problems list keeps them until the mission is saved or another opened.
+    void SetLeftOut(std::vector<files::DroppedStatement> statements);
+    const std::vector<files::DroppedStatement>& LeftOut() const { return leftOut_; }
+    std::vector<Problem> Problems() const { return CheckProblems(*this, leftOut_); }
+    // Changes whenever the scenario, or what its problems check reads, may
+    // have changed.
+    std::uint64_t Revision() const { return history_.Revision() + leftOutRevision_; }
+    // Selects the tree item of a place (its ancestors expanded; a trigger
+    // itself is expanded too) and takes the selection over.
+    void ShowPlace(const CommandPlace& place);
+    // How many calls use the object at `index` of the object chooser being
+    // run (CGroupSelect, CSelAdd); -1 when the item is no object.
+    int UsesOfListItem(int index) const;
+
     // --- the recovery file of unsaved work
     RecoveryWriter& Recovery() { return recovery_; }
     // Writes the recovery file when an edit is waiting for it (at most every
@@ -292,6 +309,8 @@ private:
     int stepDepth_ = 0;
     std::string picture_;
     RecoveryWriter recovery_;
+    std::vector<files::DroppedStatement> leftOut_;
+    std::uint64_t leftOutRevision_ = 0;
     bool dialogAccepted_ = false;
     bool choosingCondition_ = true;
 

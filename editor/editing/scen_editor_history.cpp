@@ -173,4 +173,34 @@ void ScenEditor::RestoreUnsavedWork(const RecoveredWork& work) {
     RefreshTree();
 }
 
+void ScenEditor::SetLeftOut(std::vector<files::DroppedStatement> statements) {
+    leftOut_ = std::move(statements);
+    ++leftOutRevision_;
+}
+
+void ScenEditor::ShowPlace(const CommandPlace& place) {
+    if (place.path.IsNone() || !Trigger(place.trigger))
+        return;
+    At(kSlotScenarioTree).SetSelectionPath(place.path);
+    if (place.path.Depth() == 1)
+        At(kSlotScenarioTree).DoAction(kTreeExpandSelected);
+    UpdateSelection();
+}
+
+int ScenEditor::UsesOfListItem(int index) const {
+    std::optional<ObjectKind> kind = KindOfGroup(argumentGroup_);
+    if (!kind || index < 0)
+        return -1;
+    if (*kind == ObjectKind::MapGroup && index >= MapGroups().Count()) {
+        kind = ObjectKind::DynGroup;
+        index -= MapGroups().Count();
+    }
+    if (*kind == ObjectKind::Trigger)
+        index -= GetGroup(kBlocksGroup).Count(); // the triggers follow the group's own texts
+    const std::vector<int> counts = UseCounts(*this, *kind);
+    return index >= 0 && index < static_cast<int>(counts.size())
+               ? counts[static_cast<size_t>(index)]
+               : -1;
+}
+
 } // namespace plotwright::editing

@@ -179,6 +179,12 @@ ScriptLocation LocateInScript(std::string_view script, int offset) {
     return where;
 }
 
+std::string PlacedErrorText(std::string_view file, const ScriptError& error) {
+    const ScriptLocation& where = error.Where();
+    return std::string(file) + ":" + std::to_string(where.line) + ":" +
+           std::to_string(where.column) + ": " + error.what();
+}
+
 bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionFiles,
                  MissionState& state) {
     scenario.SetExportable(false);

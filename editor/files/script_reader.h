@@ -85,6 +85,9 @@ private:
     ScriptLocation where_;
 };
 
+// A reader error placed as the command line prints it: "FILE:LINE:COL: message".
+std::string PlacedErrorText(std::string_view file, const ScriptError& error);
+
 // Clears the scenario (ResetObjects), reads the map at mapPath (LoadMap: a
 // game path, relative paths taken from the game directory) and, when that
 // succeeds and skipMissionFiles is false, the mission files (LoadMission).

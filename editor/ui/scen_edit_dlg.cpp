@@ -29,8 +29,10 @@
 #include "editor/ui/dialogs/tree_choosers.h"
 #include "editor/ui/enter_string.h"
 #include "editor/ui/file_dialogs.h"
+#include "editor/ui/find_window.h"
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
+#include "editor/ui/problems_window.h"
 #include "editor/ui/ui_support.h"
 #include "platform/host_path.h"
 
@@ -84,6 +86,8 @@ const std::vector<MenuDefinition>& MenuResource() {
            kCmdUndo},
           {"Wiederholen\tCtrl+Y", kCmdRedo},
           {nullptr, 0},
+          {"Suchen...\tCtrl+Shift+F", kCmdFind},
+          {nullptr, 0},
           {"Ausschneiden\tCtrl+X", kCmdCut},
           {"Kopieren\tCtrl+C", kCmdCopy},
           {"Einfugen\tCtrl+V", kCmdPaste},
@@ -97,7 +101,8 @@ const std::vector<MenuDefinition>& MenuResource() {
          {{"Die Mission spielen...", kCmdPlay},
           {"Gehe zum Karten-Editor...", kCmdMapEditor},
           {nullptr, 0},
-          {"Eigenschaften...\tCtrl+P", kCmdProperties}}},
+          {"Eigenschaften...\tCtrl+P", kCmdProperties},
+          {"Probleme\tF8", kCmdProblems}}},
         // The fourth menu stands at the right end of the menu bar.
         {"&Hilfe", {{"Uber...", kCmdAbout}}},
     };
@@ -174,7 +179,11 @@ const std::vector<Accelerator>& CScenEditDlg::Accelerators() {
         {Qt::Key_V, Qt::ControlModifier, kCmdPaste},
         {Qt::Key_Delete, Qt::NoModifier, kCmdDelete},
         {Qt::Key_Down, Qt::ControlModifier, kCmdMoveDown},
+        {Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, kCmdFind},
+        {Qt::Key_F3, Qt::NoModifier, kCmdFindNext},
+        {Qt::Key_F3, Qt::ShiftModifier, kCmdFindPrevious},
         {Qt::Key_F4, Qt::NoModifier, kCmdMapEditor},
+        {Qt::Key_F8, Qt::NoModifier, kCmdProblems},
         {Qt::Key_F9, Qt::NoModifier, kCmdPlay},
         {Qt::Key_Insert, Qt::NoModifier, kCmdAddTrigger},
         {Qt::Key_Insert, Qt::ControlModifier, kCmdAddAction},
@@ -306,8 +315,8 @@ void CScenEditDlg::BuildMenu() {
 }
 
 void CScenEditDlg::SetCaption(const std::string& caption) {
-    text_ = caption;
-    setWindowTitle(ToQt(caption));
+    captionBase_ = caption;
+    ShowCaption();
 }
 
 CoolButton* CScenEditDlg::Button(int id) const {
@@ -460,6 +469,16 @@ void CScenEditDlg::Execute(int command) {
     case kCmdAbout:
         about_->RunModal(about_->Text());
         break;
+    case kCmdProblems:
+        ShowProblemsWindow();
+        break;
+    case kCmdFind:
+        ShowFindWindow();
+        break;
+    case kCmdFindNext:
+    case kCmdFindPrevious:
+        FindNextMatch(command == kCmdFindNext);
+        break;
     case kCmdDeleteMission:
         DeleteSavedMission();
         break;
@@ -494,8 +513,10 @@ bool CScenEditDlg::AskToSave(bool withCancel, bool closing) {
 bool CScenEditDlg::SaveSequence(bool closing) {
     try {
         ExportMission(*editor_);
-        // What is on disk is now what the editor holds.
+        // What is on disk is now what the editor holds; what the reader
+        // left out is gone from it.
         editor_->SetModified(false);
+        editor_->SetLeftOut({});
         RememberRecentMission();
         WriteMissionPicture();
         if (closing)
@@ -564,7 +585,11 @@ void CScenEditDlg::OpenChosenMission(const std::string& mapPath) {
             if (!opened)
                 ForgetAfterFailedOpen();
         });
-        opened = files::OpenMission(*editor_, mapPath, false, missionState_);
+        try {
+            opened = files::OpenMission(*editor_, mapPath, false, missionState_);
+        } catch (const files::ScriptError& error) {
+            throw model::EditorError(files::PlacedErrorText(missionState_.scriptFile, error));
+        }
     }
     if (!opened)
         return;
@@ -578,6 +603,7 @@ void CScenEditDlg::OpenChosenMission(const std::string& mapPath) {
     tree_->View().DeleteAll();
     editor_->RefreshTree();
     StartHistory();
+    NoteLeftOutStatements();
     UpdateControls();
     RememberRecentMission();
     if (!restoringWork_)
@@ -736,6 +762,7 @@ void CScenEditDlg::UpdateControls() {
     enableButton(kIdAddCondition, trigger);
     enableButton(kIdAddAction, trigger);
     UpdateHistoryItems();
+    RefreshProblems();
 }
 
 // --- activation
@@ -785,6 +812,8 @@ void CScenEditDlg::RunPendingRefresh() {
         editor.RefreshTree();
     });
     --busy_;
+    // Files may have come or gone meanwhile (a briefing picture).
+    checkedRevision_.reset();
     UpdateControls();
 }
 

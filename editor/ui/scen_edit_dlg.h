@@ -10,6 +10,7 @@
 // command is shown in the error box and the editor goes on.
 
 #include "editor/control/control_table.h"
+#include "editor/editing/problems.h"
 #include "editor/editing/recent_missions.h"
 #include "editor/files/script_reader.h"
 #include "editor/skin/cool_dialog.h"
@@ -17,9 +18,11 @@
 
 #include <QIcon>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,8 @@ class CFormation;
 class CFriendsEdit;
 class CDirection;
 class CAboutDlg;
+class CProblemsWindow;
+class CFindWindow;
 class EditorSettings;
 
 // One entry of the accelerator table: a key with its exact modifiers.
@@ -124,6 +129,11 @@ public:
     CFriendsEdit* Friends() const { return friends_.get(); }
     CDirection* Direction() const { return direction_.get(); }
     CAboutDlg* About() const { return about_.get(); }
+    // The problems and find windows, made when first opened (nullptr before).
+    CProblemsWindow* ProblemsWindow() const { return problemsWindow_.get(); }
+    CFindWindow* FindWindow() const { return findWindow_.get(); }
+    // The problems of the scenario as the window last looked.
+    const std::vector<editing::Problem>& Problems() const { return problems_; }
     // The area below the menu bar.
     QRect ClientRect() const;
     // The framed panel around the tree.
@@ -206,6 +216,23 @@ private:
     void OfferRecoveredWorkAtStart();
     void AskToRestore(const editing::RecoveredWork& work);
 
+    // Problems and find (scen_edit_dlg_problems.cpp).
+    // Checks the scenario again when it has changed (or always, `force`): the
+    // caption's error count and the problems and find windows follow.
+    void RefreshProblems(bool force = false);
+    void ShowProblemsWindow();
+    void ShowFindWindow();
+    // F3 and Shift+F3: the next (previous) match of the find window's query
+    // from the tree's selection.
+    void FindNextMatch(bool forward);
+    // Selects a place's item in the tree.
+    void GoToPlace(const editing::CommandPlace& place);
+    // The caption with the error count of the last check.
+    void ShowCaption();
+    // After an open: the statements the reader left out go to the problems,
+    // and one box says how many.
+    void NoteLeftOutStatements();
+
     // The recent missions and the window's position (scen_edit_dlg_memory.cpp).
     void BuildRecentMenu();
     void FillRecentMenu();
@@ -250,6 +277,12 @@ private:
     std::unique_ptr<CFriendsEdit> friends_;
     std::unique_ptr<CDirection> direction_;
     std::unique_ptr<CAboutDlg> about_;
+    std::unique_ptr<CProblemsWindow> problemsWindow_;
+    std::unique_ptr<CFindWindow> findWindow_;
+    std::vector<editing::Problem> problems_;
+    std::optional<std::uint64_t> checkedRevision_;
+    std::string captionBase_;
+    int errorCount_ = 0;
     QIcon icon_;
     std::unique_ptr<editing::ScenEditor> editor_;
     std::map<int, QAction*> actions_;

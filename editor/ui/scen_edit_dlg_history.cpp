@@ -53,6 +53,7 @@ std::string WhenWritten(const std::filesystem::file_time_type& written) {
 
 void CScenEditDlg::StartHistory() {
     editor_->ResetHistory();
+    editor_->SetLeftOut({});
     editor_->Recovery().SetFile(editor_->IsLoaded()
                                     ? RecoveryFile(editor_->GameDirectory(), editor_->MissionName())
                                     : std::filesystem::path());

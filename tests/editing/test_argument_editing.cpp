@@ -162,6 +162,42 @@ TEST_F(ArgumentEditingTest, FixedGroupIsChosenInGroupSelect) {
     EXPECT_EQ(added, nullptr);
 }
 
+// The choosers tell how many commands use the chosen object; a dynamic
+// group in a map-group list counts its uses in either kind of argument.
+TEST_F(ArgumentEditingTest, TheChooserTellsHowManyCommandsUseAnObject) {
+    const int mapGroups = editor->MapGroups().Count();
+    const auto call = [&](const char* name, std::initializer_list<int> values) {
+        auto command = std::make_unique<TermCommand>();
+        command->SetFunction(editor->Functions().FindByName(name));
+        int a = 0;
+        for (const int v : values)
+            command->value[static_cast<size_t>(a++)] = v;
+        editor->Trigger(0)->actions.Append(std::move(command));
+    };
+    call("SendGroup", {0, 2});
+    call("SendGroup", {mapGroups + 3, 2}); // dynamic group 3
+    call("SaveSelectedUnits", {0, 3});     // dynamic group 3 again
+    editor->UpdateTexts();
+    Compose(
+        false, "Send a group",
+        [&](TermCommand&) {
+            groupSelect.script = [&] {
+                EXPECT_EQ(editor->UsesOfListItem(2), 2);
+                EXPECT_EQ(editor->UsesOfListItem(0), 0);
+                EXPECT_EQ(editor->UsesOfListItem(-1), -1);
+            };
+            ClickSlot(1);
+            selAdd.script = [&] {
+                EXPECT_EQ(editor->UsesOfListItem(0), 1);
+                EXPECT_EQ(editor->UsesOfListItem(mapGroups + 3), 2);
+            };
+            ClickSlot(0);
+            EXPECT_EQ(groupSelect.Runs(), 1);
+            EXPECT_EQ(selAdd.Runs(), 1);
+        },
+        false);
+}
+
 struct GroupCase {
     const char* label;
     const char* caption; // the chooser's caption of the function

@@ -394,7 +394,8 @@ TEST_F(MainWindow, AFailedSaveKeepsTheWorkAndCancelsExit) {
 }
 
 // A script that fails to read (a bad statement, or cut off inside its block)
-// fails the open with the error named, and leaves no scenario loaded.
+// fails the open with the error named (with its file, line and column where
+// the reader stood), and leaves no scenario loaded.
 class FailedOpen : public MainWindow,
                    public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
@@ -427,7 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, FailedOpen,
     ::testing::Values(
         std::pair{"#SCRIPT\r\nCONDITION \tNoSuchFunction() \r\nACTION \t\t\r\n#END\r\n",
-                  "NoSuchFunction : script command is not recognized."},
+                  "UserMissions\\Ashford\\Ashford.cms:2:12: NoSuchFunction : script command is "
+                  "not recognized."},
         std::pair{"#SCRIPT\r\nCONDITION \t ALWAYS\r\nACTION \t\t\r\n\tSetSwitch( 0,1 ) \r\n",
                   "UserMissions\\Ashford\\Ashford.cms: the mission script ends before #END"}));
 

@@ -269,7 +269,7 @@ TEST(DialogLayouts, EveryLayoutIsFoundByItsIdAndNoOther) {
         EXPECT_EQ(FindDialogLayout(layout.id), &layout);
         EXPECT_TRUE(ids.insert(layout.id).second) << "repeated layout " << layout.id;
     }
-    EXPECT_EQ(ids.size(), 17u);
+    EXPECT_EQ(ids.size(), 19u);
     EXPECT_EQ(GetDialogLayout(kLayoutMainWindow).caption, std::string("Plotwright"));
     EXPECT_EQ(FindDialogLayout(999), nullptr);
     EXPECT_THROW(GetDialogLayout(901), EditorError);

@@ -5,6 +5,7 @@
 #include "editor/editing/scen_editor.h"
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
+#include "editor/skin/cool_caption.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/ui/dialog_layouts.h"
@@ -24,8 +25,10 @@ CGroupSelect::CGroupSelect(ControlTable& table, QWidget* parent)
 }
 
 CGroupSelect::CGroupSelect(int layoutId, ControlTable& table, QWidget* parent)
-    : EditingDialog(layoutId, table, parent), list_(Widgets().As<CoolListBox>(kIdObjectList)) {
+    : EditingDialog(layoutId, table, parent), list_(Widgets().As<CoolListBox>(kIdObjectList)),
+      useCount_(Widgets().As<CoolCaption>(kIdUseCount)) {
     connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
+    connect(list_, &CoolListBox::SelectionChanged, this, [this] { UpdateUseCount(); });
 }
 
 void CGroupSelect::OnShown() {
@@ -33,6 +36,21 @@ void CGroupSelect::OnShown() {
     if (CoolButton* ok = OkButton())
         ok->setEnabled(list_->Items().Count() > 0);
     list_->setFocus();
+    UpdateUseCount();
+}
+
+void CGroupSelect::UpdateUseCount() {
+    const ScenEditor* editor = Editor();
+    const int uses = editor ? editor->UsesOfListItem(list_->GetSelectedIndex()) : -1;
+    std::string text;
+    if (uses == 0)
+        text = TxtOr("txtUsedByNone", "Used by no command");
+    else if (uses == 1)
+        text = TxtOr("txtUsedByOne", "Used by 1 command");
+    else if (uses > 1)
+        text = FillPlaces(TxtOr("txtUsedBy", "Used by %s commands"), {std::to_string(uses)});
+    if (useCount_)
+        useCount_->SetWindowText(text);
 }
 
 void CGroupSelect::OnOk() {
@@ -66,6 +84,7 @@ void CSelAdd::UpdateRename() {
             answer = editor->OnControlEvent(kSlotSelAddList, {index, {}}).value;
     });
     rename_->setEnabled(answer != 0);
+    UpdateUseCount();
 }
 
 void CSelAdd::Rename() {

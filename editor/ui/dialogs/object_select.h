@@ -8,6 +8,7 @@
 #include "editor/ui/dialogs/editing_dialog.h"
 
 namespace plotwright::skin {
+class CoolCaption;
 class CoolListBox;
 } // namespace plotwright::skin
 
@@ -19,14 +20,18 @@ public:
     explicit CGroupSelect(control::ControlTable& table, QWidget* parent = nullptr);
 
     skin::CoolListBox* List() const { return list_; }
+    // How many commands use the chosen object ("Used by 3 commands").
+    skin::CoolCaption* UseCount() const { return useCount_; }
 
 protected:
     CGroupSelect(int layoutId, control::ControlTable& table, QWidget* parent);
     void OnShown() override;
     void OnOk() override;
+    void UpdateUseCount();
 
 private:
     skin::CoolListBox* list_;
+    skin::CoolCaption* useCount_;
 };
 
 class CSelAdd : public CGroupSelect {
