@@ -35,6 +35,7 @@ gbench large_mission "$build/tests/ui/ui_bench_large_mission"
 QT_QPA_PLATFORM=offscreen gbench tree "$build/tests/skin/skin_bench_tree"
 gbench export "$build/tests/files/files_bench_export"
 gbench history "$build/tests/editing/editing_bench_history"
+gbench problems "$build/tests/editing/editing_bench_problems"
 
 # plotwright-cli: open + export of generated missions of growing size.
 game=$work/game
@@ -109,8 +110,14 @@ for edit, label in (("AddAction", "add an action"), ("DeleteCondition", "delete 
     small, big = ms(large[edit + "/250"]), ms(large[edit + "/2000"])
     row("editor: %s, 2000 triggers (incl. rebuild, repaint)" % label, big, "ms",
         "250 triggers: %.1f ms" % small, big / small, "< 16 ms", big < 16)
-rows.append(("editor: problems check and find, 2000 triggers", "not measured yet", "-", "-",
-             "< 20 ms", "-"))
+problems = bench("problems")
+check256, check2000 = ms(problems["CheckProblemsOf/256"]), ms(problems["CheckProblemsOf/2000"])
+find256, find2000 = ms(problems["FindAndWhereUsed/256"]), ms(problems["FindAndWhereUsed/2000"])
+row("editor: problems check, 2000 triggers", check2000, "ms", "256 triggers: %.2f ms" % check256,
+    check2000 / check256, "< 20 ms", check2000 < 20)
+row("editor: find and where-used, 2000 triggers", find2000, "ms",
+    "256 triggers: %.2f ms" % find256, find2000 / find256, "< 20 ms", find2000 < 20)
+row("editor: problems check, 256 triggers", check256, "ms", "-", None, "< 5 ms", check256 < 5)
 
 cli = dict(tuple(map(float, line.split())) for line in open(os.path.join(results, "cli.txt")))
 base = cli[1]

@@ -5,6 +5,7 @@
 #include "platform/host_path.h"
 
 #include <algorithm>
+#include <array>
 
 namespace plotwright::editing {
 
@@ -12,9 +13,20 @@ using namespace plotwright::model;
 
 namespace {
 
-bool SameLetter(char a, char b) {
-    return platform::LowerCase1251(static_cast<unsigned char>(a)) ==
-           platform::LowerCase1251(static_cast<unsigned char>(b));
+// Every 1251 byte in small letters, looked up rather than worked out: find
+// compares every byte of every command text.
+const std::array<unsigned char, 256>& SmallLetters() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> small{};
+        for (int c = 0; c < 256; ++c)
+            small[static_cast<size_t>(c)] = platform::LowerCase1251(static_cast<unsigned char>(c));
+        return small;
+    }();
+    return table;
+}
+
+unsigned char Small(char c) {
+    return SmallLetters()[static_cast<unsigned char>(c)];
 }
 
 // The IF blocks of a trigger are matched by their own text too; the calls
@@ -36,8 +48,21 @@ void FindInIfBlocks(const CommandBlock& trigger, int t, std::string_view needle,
 } // namespace
 
 bool ContainsText(std::string_view text, std::string_view needle) {
-    return std::search(text.begin(), text.end(), needle.begin(), needle.end(), SameLetter) !=
-           text.end();
+    if (needle.empty())
+        return true;
+    if (needle.size() > text.size())
+        return false;
+    const unsigned char first = Small(needle[0]);
+    for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
+        if (Small(text[at]) != first)
+            continue;
+        size_t k = 1;
+        while (k < needle.size() && Small(text[at + k]) == Small(needle[k]))
+            ++k;
+        if (k == needle.size())
+            return true;
+    }
+    return false;
 }
 
 std::vector<TextMatch> FindText(const Scenario& scenario, std::string_view needle) {

@@ -38,15 +38,15 @@ const KindInfo& Info(ObjectKind kind) {
 constexpr std::string_view kDynSuffix = "_Dyn";
 constexpr size_t kPageNameLength = 40;
 
+} // namespace
+
 bool IsPageCall(const TermCommand& call) {
     const std::string& name = call.function->name;
     return name == "ShowPageEx" || name == "AskQuestionEx";
 }
 
-// The object an argument's value names, or nothing for an argument that
-// names no object.
-std::optional<ObjectRef> ReferenceOf(const Scenario& scenario, const TermCommand& call, int i,
-                                     int page) {
+std::optional<ObjectRef> ReferenceOfArgument(const Scenario& scenario, const TermCommand& call,
+                                             int i, int page) {
     const Template& function = *call.function;
     const std::string& group = function.group[i];
     const int value = call.value[i];
@@ -68,8 +68,6 @@ std::optional<ObjectRef> ReferenceOf(const Scenario& scenario, const TermCommand
         return std::nullopt;
     return ObjectRef{*kind, value};
 }
-
-} // namespace
 
 const std::vector<ObjectKind>& ObjectKinds() {
     static const std::vector<ObjectKind> kinds = [] {
@@ -140,7 +138,7 @@ std::vector<ArgumentRef> ReferencesOf(const Scenario& scenario, const TermComman
     if (!call.function)
         return references;
     for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i)
-        if (const std::optional<ObjectRef> object = ReferenceOf(scenario, call, i, page))
+        if (const std::optional<ObjectRef> object = ReferenceOfArgument(scenario, call, i, page))
             references.push_back({i, *object});
     return references;
 }
@@ -153,8 +151,10 @@ void ForEachReference(
         if (!call.function)
             return;
         const int page = IsPageCall(call) ? pages++ : -1;
-        for (const ArgumentRef& reference : ReferencesOf(scenario, call, page))
-            visit(call, place, reference);
+        for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i)
+            if (const std::optional<ObjectRef> object =
+                    ReferenceOfArgument(scenario, call, i, page))
+                visit(call, place, ArgumentRef{i, *object});
     });
 }
 

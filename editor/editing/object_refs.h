@@ -52,8 +52,13 @@ struct ArgumentRef {
     int argument = 0;
     ObjectRef object;
 };
-// The references of a call; `page` is the number of its page when it is a
-// briefing call (-1 otherwise).
+// The object argument i of a call refers to, if any; `page` is the number of
+// its page when the call is a briefing call (-1 otherwise).
+std::optional<ObjectRef> ReferenceOfArgument(const model::Scenario& scenario,
+                                             const model::TermCommand& call, int i, int page);
+// Whether the call shows a briefing page (and so takes the next page number).
+bool IsPageCall(const model::TermCommand& call);
+// The references of a call, with the same `page`.
 std::vector<ArgumentRef> ReferencesOf(const model::Scenario& scenario,
                                       const model::TermCommand& call, int page);
 

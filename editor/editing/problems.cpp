@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <system_error>
 
 namespace plotwright::editing {
 
@@ -31,6 +32,8 @@ public:
     }
 
     void LeftOut(const std::vector<files::DroppedStatement>& statements);
+    // One pass over the calls: their own problems, and what they read and
+    // write for ReadsAndWrites.
     void Calls();
     void ScriptPath();
     void ReadsAndWrites();
@@ -45,14 +48,25 @@ public:
     }
 
 private:
+    // Where an object is first tested and first set, and whether any call
+    // refers to it.
+    struct Uses {
+        std::optional<CommandPlace> firstTest, firstSet;
+        bool referred = false;
+    };
+
     void Call(const TermCommand& call, const CommandPlace& place, int page);
+    void Reference(const TermCommand& call, const CommandPlace& place, int argument,
+                   const ObjectRef& object, int page);
     // Whether the object exists, by the names of its kind (read once).
     bool Names(ObjectKind kind, int index);
+    const std::vector<std::string>& NamesOf(ObjectKind kind);
     std::string ObjectText(const ObjectRef& object);
 
     const Scenario& scenario_;
     std::vector<Problem> problems_;
     std::map<ObjectKind, std::vector<std::string>> names_;
+    std::map<ObjectKind, std::vector<Uses>> uses_;
 };
 
 void Checker::LeftOut(const std::vector<files::DroppedStatement>& statements) {
@@ -74,8 +88,7 @@ void Checker::Calls() {
     ForEachCallPlace(scenario_, [&](const TermCommand& call, const CommandPlace& place) {
         if (!call.function)
             return;
-        const std::string& name = call.function->name;
-        Call(call, place, name == "ShowPageEx" || name == "AskQuestionEx" ? pages++ : -1);
+        Call(call, place, IsPageCall(call) ? pages++ : -1);
     });
 }
 
@@ -99,34 +112,47 @@ void Checker::Call(const TermCommand& call, const CommandPlace& place, int page)
                 FillPlaces(TxtOr("txtProblemUnfilled", "Argument %s is not filled in"),
                            {std::to_string(i + 1)}));
     }
-    for (const ArgumentRef& reference : ReferencesOf(scenario_, call, page)) {
-        const ObjectRef& object = reference.object;
-        if (object.kind == ObjectKind::Page) {
-            if (!call.page)
-                continue;
-            const std::string picture = call.page->picture.substr(0, call.page->picture.find('.'));
-            std::error_code ec;
-            if (picture.empty() ||
-                !std::filesystem::exists(GameFilePath(scenario_.GameDirectory(),
-                                                      "Missions\\Pictures\\" + picture + ".gp"),
-                                         ec))
-                Add(Severity::Warning, ProblemKind::MissingPicture, place,
-                    FillPlaces(TxtOr("txtProblemMissingPicture",
-                                     "The picture %s of briefing page %s is missing"),
-                               {Quoted(call.page->picture), std::to_string(page)}));
-            continue;
-        }
-        if (Names(object.kind, object.index))
-            continue;
+    for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i)
+        if (const std::optional<ObjectRef> object = ReferenceOfArgument(scenario_, call, i, page))
+            Reference(call, place, i, *object, page);
+}
+
+void Checker::Reference(const TermCommand& call, const CommandPlace& place, int argument,
+                        const ObjectRef& object, int page) {
+    if (object.kind == ObjectKind::Page) {
+        if (!call.page)
+            return;
+        const std::string picture = call.page->picture.substr(0, call.page->picture.find('.'));
+        std::error_code ec;
+        if (picture.empty() ||
+            !std::filesystem::exists(
+                GameFilePath(scenario_.GameDirectory(), "Missions\\Pictures\\" + picture + ".gp"),
+                ec))
+            Add(Severity::Warning, ProblemKind::MissingPicture, place,
+                FillPlaces(TxtOr("txtProblemMissingPicture",
+                                 "The picture %s of briefing page %s is missing"),
+                           {Quoted(call.page->picture), std::to_string(page)}));
+        return;
+    }
+    if (!Names(object.kind, object.index)) {
         if (object.kind == ObjectKind::Trigger)
             Add(Severity::Error, ProblemKind::NoSuchTrigger, place,
                 FillPlaces(TxtOr("txtProblemNoTrigger", "Argument %s names no trigger"),
-                           {std::to_string(reference.argument + 1)}));
+                           {std::to_string(argument + 1)}));
         else
             Add(Severity::Error, ProblemKind::Unfilled, place,
                 FillPlaces(TxtOr("txtProblemUnfilled", "Argument %s is not filled in"),
-                           {std::to_string(reference.argument + 1)}));
+                           {std::to_string(argument + 1)}));
+        return;
     }
+    std::vector<Uses>& uses = uses_[object.kind];
+    if (uses.empty())
+        uses.resize(NamesOf(object.kind).size());
+    Uses& use = uses[static_cast<size_t>(object.index)];
+    use.referred = true;
+    std::optional<CommandPlace>& first = place.condition ? use.firstTest : use.firstSet;
+    if (!first)
+        first = place;
 }
 
 void Checker::ScriptPath() {
@@ -139,52 +165,39 @@ void Checker::ScriptPath() {
                        {Quoted(name)}));
 }
 
-bool Checker::Names(ObjectKind kind, int index) {
+const std::vector<std::string>& Checker::NamesOf(ObjectKind kind) {
     auto [names, added] = names_.try_emplace(kind);
     if (added)
         names->second = ObjectNames(scenario_, kind);
-    return index >= 0 && index < static_cast<int>(names->second.size());
+    return names->second;
+}
+
+bool Checker::Names(ObjectKind kind, int index) {
+    return index >= 0 && index < static_cast<int>(NamesOf(kind).size());
 }
 
 std::string Checker::ObjectText(const ObjectRef& object) {
-    Names(object.kind, object.index);
     return KindWord(object.kind) + " " +
-           Quoted(names_[object.kind][static_cast<size_t>(object.index)]);
+           Quoted(NamesOf(object.kind)[static_cast<size_t>(object.index)]);
 }
 
 // Conditions read timers, switches and objectives, actions write them.
 void Checker::ReadsAndWrites() {
-    struct Uses {
-        std::optional<CommandPlace> firstTest, firstSet;
-    };
-    std::map<std::pair<ObjectKind, int>, Uses> uses;
-    std::set<std::pair<ObjectKind, int>> referred;
-    ForEachReference(scenario_, [&](const TermCommand&, const CommandPlace& place,
-                                    const ArgumentRef& reference) {
-        const ObjectRef& object = reference.object;
-        referred.insert({object.kind, object.index});
-        if (object.kind != ObjectKind::Timer && object.kind != ObjectKind::Switch &&
-            object.kind != ObjectKind::Objective)
-            return;
-        Uses& use = uses[{object.kind, object.index}];
-        std::optional<CommandPlace>& first = place.condition ? use.firstTest : use.firstSet;
-        if (!first)
-            first = place;
-    });
-    for (const auto& [key, use] : uses) {
-        const ObjectRef object{key.first, key.second};
-        if (!Names(object.kind, object.index))
-            continue; // reported as unfilled
-        if (use.firstTest && !use.firstSet)
-            Add(Severity::Warning, ProblemKind::TestedNeverSet, *use.firstTest,
-                FillPlaces(TxtOr("txtProblemTestedNeverSet",
-                                 "The %s is tested by conditions, but no action sets it"),
-                           {ObjectText(object)}));
-        if (use.firstSet && !use.firstTest)
-            Add(Severity::Warning, ProblemKind::SetNeverTested, *use.firstSet,
-                FillPlaces(TxtOr("txtProblemSetNeverTested",
-                                 "The %s is set by actions, but no condition tests it"),
-                           {ObjectText(object)}));
+    for (const ObjectKind kind : {ObjectKind::Timer, ObjectKind::Switch, ObjectKind::Objective}) {
+        const std::vector<Uses>& uses = uses_[kind];
+        for (size_t i = 0; i < uses.size(); ++i) {
+            const ObjectRef object{kind, static_cast<int>(i)};
+            if (uses[i].firstTest && !uses[i].firstSet)
+                Add(Severity::Warning, ProblemKind::TestedNeverSet, *uses[i].firstTest,
+                    FillPlaces(TxtOr("txtProblemTestedNeverSet",
+                                     "The %s is tested by conditions, but no action sets it"),
+                               {ObjectText(object)}));
+            if (uses[i].firstSet && !uses[i].firstTest)
+                Add(Severity::Warning, ProblemKind::SetNeverTested, *uses[i].firstSet,
+                    FillPlaces(TxtOr("txtProblemSetNeverTested",
+                                     "The %s is set by actions, but no condition tests it"),
+                               {ObjectText(object)}));
+        }
     }
     // Named objects: a name other than the one a new mission gives them.
     const struct {
@@ -195,11 +208,11 @@ void Checker::ReadsAndWrites() {
                  {ObjectKind::Switch, "txtSwitch", ""},
                  {ObjectKind::DynGroup, "txtDynGroup", "_Dyn"}};
     for (const auto& group : named) {
-        Names(group.kind, 0);
-        const std::vector<std::string>& names = names_[group.kind];
+        const std::vector<std::string>& names = NamesOf(group.kind);
+        const std::vector<Uses>& uses = uses_[group.kind];
         for (size_t i = 0; i < names.size(); ++i) {
-            const std::string initial = Txt(group.prefix) + std::to_string(i) + group.suffix;
-            if (names[i] == initial || referred.count({group.kind, static_cast<int>(i)}))
+            const bool referred = i < uses.size() && uses[i].referred;
+            if (referred || names[i] == Txt(group.prefix) + std::to_string(i) + group.suffix)
                 continue;
             Add(Severity::Warning, ProblemKind::Unused, {},
                 FillPlaces(TxtOr("txtProblemUnused", "The %s is named, but no command uses it"),

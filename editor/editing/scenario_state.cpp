@@ -133,11 +133,33 @@ bool InState(const Scenario& scenario, const std::string& picture, const Scenari
     return true;
 }
 
+namespace {
+
+// Whether the triggers' names are those of the state, index by index: with
+// the same texts of every group, a command composes as it did when captured.
+bool SameTriggerNames(const CommandSeq& triggers, const ScenarioState& state) {
+    if (triggers.Count() != static_cast<int>(state.triggers.size()))
+        return false;
+    for (int i = 0; i < triggers.Count(); ++i)
+        if (triggers.GetUnchecked(i)->text != state.triggers[static_cast<size_t>(i)]->text)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void RestoreState(Scenario& scenario, const ScenarioState& state) {
     TextGroupList& groups = scenario.TextGroups();
-    for (int g = 0; g < groups.Count() && g < static_cast<int>(state.groups.size()); ++g)
-        if (!IsMapGroup(groups[g]))
-            groups[g].texts = *state.groups[static_cast<size_t>(g)];
+    bool sameTexts = SameTriggerNames(scenario.Triggers(), state);
+    for (int g = 0; g < groups.Count() && g < static_cast<int>(state.groups.size()); ++g) {
+        if (IsMapGroup(groups[g]))
+            continue;
+        const TextList& wanted = *state.groups[static_cast<size_t>(g)];
+        if (SameTexts(groups[g].texts, wanted))
+            continue;
+        groups[g].texts = wanted;
+        sameTexts = false;
+    }
     scenario.SetTitle(state.title);
     scenario.SetDescription(state.description);
 
@@ -151,6 +173,7 @@ void RestoreState(Scenario& scenario, const ScenarioState& state) {
                          SameTexts(*oldGroups, scenario.MapGroups());
     CommandSeq& triggers = scenario.Triggers();
     std::vector<std::unique_ptr<Command>> present = triggers.TakeAll();
+    std::vector<Command*> copied;
     for (size_t i = 0; i < state.triggers.size(); ++i) {
         const CommandBlock& wanted = *state.triggers[i];
         if (sameMap && i < present.size() && SameCommand(*present[i], wanted)) {
@@ -161,7 +184,15 @@ void RestoreState(Scenario& scenario, const ScenarioState& state) {
         if (!sameMap)
             ForEachTermCommand(*trigger,
                                [&](TermCommand& term) { Renumber(term, scenario, *oldGroups); });
+        copied.push_back(trigger.get());
         triggers.Append(std::move(trigger));
+    }
+    // The kept triggers' texts still hold when nothing they name has changed:
+    // then only the copies are composed.
+    if (sameMap && sameTexts) {
+        for (Command* trigger : copied)
+            trigger->UpdateText(scenario);
+        return;
     }
     scenario.UpdateTexts();
 }

@@ -120,9 +120,17 @@ std::optional<int> TermCommand::RenumberedValue(const Scenario& scenario, int i)
 int TermCommand::FirstGoneArgument(const Scenario& scenario) const {
     if (!function)
         return -1;
-    for (int i = 0; i < argumentCount && i < kMaxArguments; ++i)
-        if (NamesMapObject(function->group[i]) && !RenumberedValue(scenario, i))
+    for (int i = 0; i < argumentCount && i < kMaxArguments; ++i) {
+        const std::string& group = function->group[i];
+        if (!NamesMapObject(group))
+            continue;
+        // Mostly the value still names the object it was made for.
+        const TextList& texts = group == kZonesGroup ? scenario.Zones() : scenario.MapGroups();
+        if (value[i] >= 0 && value[i] < texts.Count() && texts[value[i]] == argumentName[i])
+            continue;
+        if (!RenumberedValue(scenario, i))
             return i;
+    }
     return -1;
 }
 

@@ -5,65 +5,25 @@
 // composed), and the memory that 200 steps hold. Each step changes one
 // trigger, a different one each time, as a designer's edits do.
 
-#include "editor/control/control_table.h"
 #include "editor/editing/edit_history.h"
-#include "editor/editing/scen_editor.h"
 #include "editor/editing/scenario_state.h"
-#include "editor/files/script_reader.h"
-#include "editor/model/command_block.h"
-#include "tests/support/game_folder.h"
-#include "tools/missiongen/large_mission.h"
+#include "large_mission_fixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <memory>
-#include <stdexcept>
 
 using namespace plotwright::model;
 using namespace plotwright::editing;
+using editingbench::LargeMission;
 
 namespace {
 
 constexpr int kTriggers = 256;
 
-// The sample game directory with the large mission, opened in an editor.
-class LargeMission {
-public:
-    static LargeMission& Get() {
-        static LargeMission mission;
-        return mission;
-    }
-    ScenEditor& Editor() { return *editor_; }
-
-    // A small change of trigger `n % kTriggers`: its repeat count.
-    void Edit(int n) {
-        CommandBlock& trigger = *editor_->Trigger(n % kTriggers);
-        trigger.repeatCount = trigger.repeatCount == 7 ? 8 : 7;
-    }
-
-private:
-    LargeMission() {
-        ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
-        game_.CopyWholeSample();
-        missiongen::LargeMissionSize size;
-        size.triggers = kTriggers;
-        missiongen::GenerateLargeMission(game_.Game(), size);
-        editor_ = std::make_unique<ScenEditor>(table_, game_.Game());
-        plotwright::files::MissionState state;
-        if (!plotwright::files::OpenMission(*editor_, missiongen::LargeMissionMap(size), false,
-                                            state) ||
-            editor_->Triggers().Count() != kTriggers)
-            throw std::runtime_error("the large mission did not open");
-    }
-
-    testsupport::GameFolder game_{"bench_history"};
-    plotwright::control::ControlTable table_;
-    std::unique_ptr<ScenEditor> editor_;
-};
-
 void RecordStep(benchmark::State& state) {
-    LargeMission& mission = LargeMission::Get();
+    LargeMission& mission = LargeMission::Get(kTriggers);
     EditHistory history;
     history.Reset(CaptureState(mission.Editor(), {}, nullptr));
     int n = 0;
@@ -77,7 +37,7 @@ void RecordStep(benchmark::State& state) {
 
 // Alternately undoes and redoes the last of 200 steps.
 void UndoOrRedoStep(benchmark::State& state) {
-    LargeMission& mission = LargeMission::Get();
+    LargeMission& mission = LargeMission::Get(kTriggers);
     EditHistory history;
     history.Reset(CaptureState(mission.Editor(), {}, nullptr));
     for (int n = 0; n < EditHistory::kLimit; ++n) {
@@ -93,7 +53,7 @@ void UndoOrRedoStep(benchmark::State& state) {
 
 // The heap that 200 steps add to the history, as a counter in MiB.
 void MemoryOf200Steps(benchmark::State& state) {
-    LargeMission& mission = LargeMission::Get();
+    LargeMission& mission = LargeMission::Get(kTriggers);
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks;
         auto history = std::make_unique<EditHistory>();
