@@ -95,7 +95,7 @@ void WriteSummary(std::ostream& out, const std::string& script, int errors, int 
 
 int CheckMission(const CliContext& context) {
     const CommandArguments arguments =
-        ParseCommandArguments(context.arguments, {{"--werror", "--json"}, {}, 1}, kUsage);
+        ParseCommandArguments(context.arguments, {"check", {"--werror", "--json"}, {}, 1}, kUsage);
     OpenedMission opened(context, arguments.operands[0]);
     const std::string script = platform::Cp1251ToUtf8(opened.ScriptGamePath());
     OpenOrFail(opened, script);

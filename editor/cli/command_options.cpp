@@ -1,6 +1,5 @@
 #include "editor/cli/command_options.h"
 
-#include "editor/model/check.h"
 #include "platform/cp1251.h"
 
 #include <algorithm>
@@ -13,9 +12,11 @@ bool Listed(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-[[noreturn]] void Refuse(const std::string& problem, const std::string& usage) {
+[[noreturn]] void Refuse(const OptionSpec& spec, const std::string& problem,
+                         const std::string& usage) {
     // The arguments are UTF-8; error texts are 1251 until they are printed.
-    throw model::EditorError(platform::Utf8ToCp1251(problem) + "\n" + usage);
+    throw RefusedOption(platform::Utf8ToCp1251("plotwright-cli " + spec.command + ": " + problem) +
+                        "\n" + usage);
 }
 
 } // namespace
@@ -50,9 +51,9 @@ CommandArguments ParseCommandArguments(const std::vector<std::string>& arguments
             else if (i + 1 < arguments.size())
                 parsed.values[name] = arguments[++i];
             else
-                Refuse(name + " needs a value", usage);
+                Refuse(spec, name + " needs a value", usage);
         } else {
-            Refuse("unknown option " + argument, usage);
+            Refuse(spec, "unknown option " + argument, usage);
         }
     }
     if (parsed.operands.size() != spec.operands)

@@ -4,6 +4,8 @@
 // "--group=GROUP"); "--" makes every later argument an operand, so a text
 // that begins with "--" can still be searched for.
 
+#include "editor/model/check.h"
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -14,6 +16,7 @@
 namespace plotwright::cli {
 
 struct OptionSpec {
+    std::string command;             // "check", for messages
     std::vector<std::string> flags;  // "--json"
     std::vector<std::string> valued; // "--group"
     std::size_t operands = 0;        // exactly this many
@@ -28,8 +31,16 @@ struct CommandArguments {
     std::optional<std::string> Value(const std::string& option) const;
 };
 
-// Throws EditorError with `usage` (and what was wrong) for an unknown option,
-// an option without its value, or another number of operands.
+// An option the command does not know, or one without its value: refused as
+// the program refuses its own unknown options (exit code 2).
+class RefusedOption : public model::EditorError {
+public:
+    using model::EditorError::EditorError;
+};
+
+// Throws RefusedOption ("plotwright-cli COMMAND: unknown option --x" and
+// `usage`) for an unknown option or an option without its value, and
+// EditorError with `usage` for another number of operands.
 CommandArguments ParseCommandArguments(const std::vector<std::string>& arguments,
                                        const OptionSpec& spec, const std::string& usage);
 

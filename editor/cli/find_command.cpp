@@ -21,7 +21,7 @@ constexpr const char* kUsage = "usage: plotwright-cli find MAP TEXT";
 
 int Find(const CliContext& context) {
     const CommandArguments arguments =
-        ParseCommandArguments(context.arguments, {{}, {}, 2}, kUsage);
+        ParseCommandArguments(context.arguments, {"find", {}, {}, 2}, kUsage);
     OpenedMission opened(context, arguments.operands[0]);
     opened.Open();
     const std::string script = platform::Cp1251ToUtf8(opened.ScriptGamePath());

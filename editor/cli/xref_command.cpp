@@ -58,7 +58,7 @@ std::vector<ObjectUse> UsesOf(OpenedMission& opened, const std::vector<ObjectRef
 
 int Xref(const CliContext& context) {
     const CommandArguments arguments =
-        ParseCommandArguments(context.arguments, {{}, {"--group"}, 2}, kUsage);
+        ParseCommandArguments(context.arguments, {"xref", {}, {"--group"}, 2}, kUsage);
     const std::optional<ObjectKind> kind = KindOption(arguments);
     OpenedMission opened(context, arguments.operands[0]);
     opened.Open();

@@ -137,22 +137,25 @@ TEST_F(CliCheckTest, AZoneTheMapLostIsReportedAtEveryStatementThatNamesIt) {
 }
 
 TEST_F(CliCheckTest, RefusesWrongArguments) {
+    const std::string usage = "usage: plotwright-cli check [--werror] [--json] MAP\n";
     const struct {
         std::vector<std::string> arguments;
+        int exitCode;
         std::string error;
     } cases[] = {
-        {{"check"}, "usage: plotwright-cli check [--werror] [--json] MAP\n"},
-        {{"check", kSampleMap, "Maps\\Ashford.m3d"},
-         "usage: plotwright-cli check [--werror] [--json] MAP\n"},
+        {{"check"}, 1, usage},
+        {{"check", kSampleMap, "Maps\\Ashford.m3d"}, 1, usage},
         {{"check", kSampleMap, "--strict"},
-         "unknown option --strict\nusage: plotwright-cli check [--werror] [--json] MAP\n"},
+         2,
+         "plotwright-cli check: unknown option --strict\n" + usage},
         {{"check", "--json=yes", kSampleMap},
-         "unknown option --json=yes\nusage: plotwright-cli check [--werror] [--json] MAP\n"},
+         2,
+         "plotwright-cli check: unknown option --json=yes\n" + usage},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.arguments.back());
         const ProcessResult run = Run(each.arguments);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, each.exitCode);
         EXPECT_EQ(run.err, each.error);
         EXPECT_EQ(run.out, "");
     }

@@ -125,8 +125,6 @@ TEST_F(CliXrefFindTest, XrefOfANameNoObjectHas) {
         {{"xref", kSampleMap, "Old Ford", "--group", "forests"},
          "plotwright-cli xref: there is no group forests (the groups: zones, groups, dyngroups, "
          "players, timers, switches, objectives, pages, blocks)\n"},
-        {{"xref", kSampleMap, "Old Ford", "--group"},
-         "--group needs a value\nusage: plotwright-cli xref MAP NAME [--group GROUP]\n"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.error);
@@ -135,6 +133,11 @@ TEST_F(CliXrefFindTest, XrefOfANameNoObjectHas) {
         EXPECT_EQ(run.err, each.error);
         EXPECT_EQ(run.out, "");
     }
+    // An option without its value is refused as an unknown one is.
+    const ProcessResult run = Run({"xref", kSampleMap, "Old Ford", "--group"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "plotwright-cli xref: --group needs a value\n"
+                       "usage: plotwright-cli xref MAP NAME [--group GROUP]\n");
 }
 
 TEST_F(CliXrefFindTest, FindIgnoresLetterCase) {
