@@ -32,9 +32,7 @@ void OpenOrFail(OpenedMission& opened, const std::string& script) {
     try {
         opened.Open();
     } catch (const ScriptError& error) {
-        const ScriptLocation& where = error.Where();
-        throw EditorError(platform::Utf8ToCp1251(script) + ":" + std::to_string(where.line) + ":" +
-                          std::to_string(where.column) + ": " + error.what());
+        throw EditorError(PlacedErrorText(platform::Utf8ToCp1251(script), error));
     }
 }
 
