@@ -1,8 +1,10 @@
 // plotwright-cli [--game-dir DIR] COMMAND ...
 // Exit code 0 on success, 1 with the error text on standard error; --help and
-// --version answer with 0, an unknown option is refused with 2.
+// --version answer with 0, an unknown option (of the program or of its
+// command) is refused with 2.
 
 #include "editor/cli/cli_commands.h"
+#include "editor/cli/command_options.h"
 #include "editor/model/check.h"
 #include "platform/cp1251.h"
 #include "platform/program_info.h"
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
     context.arguments.assign(args.begin() + static_cast<std::ptrdiff_t>(i + 1), args.end());
     try {
         return command(context);
+    } catch (const RefusedOption& error) {
+        std::cerr << platform::Cp1251ToUtf8(error.what()) << "\n";
+        return 2;
     } catch (const EditorError& error) {
         std::cerr << platform::Cp1251ToUtf8(error.what()) << "\n";
     } catch (const std::exception& error) {

@@ -28,7 +28,7 @@ std::string Scrambled(std::string bytes) {
 class CliMissionTest : public GameFolderTest {
 protected:
     void SetUp() override {
-        folder.CopySample({"Data"});
+        folder.CopySample({"Data", "Missions"});
         fs::create_directories(game / "Maps");
         fs::copy_file(SampleGameDir() / "Maps" / "Ashford.m3d", game / "Maps" / "Ashford.m3d");
         mission = game / "UserMissions" / "Ashford";
@@ -63,7 +63,7 @@ protected:
         "\tIF IsSwitchOn( 0 )\n\t[\n\t\tSendGroup( Militia,Harbour ) \n\t]\n"
         "\tELSE\n\t[\n\t\tSendGroup( Raiders_Dyn,Harbour ) \n\t] \n"
         "\n"
-        "CONDITION \t ALWAYS\nACTION \t\t\n\tSetSwitch( 0,1 ) \n\n"
+        "CONDITION \tObjectiveDone( 'A' )\nACTION \t\t\n\tSetSwitch( 0,1 ) \n\n"
         "#END\n\n"
         "#TRIGGERS\nLanding\nAlarm\n#END\n"
         "#SWITCHES\nAlarm bell\n#END\n";
@@ -126,16 +126,18 @@ TEST_F(CliMissionTest, CheckReportsTheFirstErrorWithLineAndColumn) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST_F(CliMissionTest, CheckWarnsOfStatementsLeftOut) {
+TEST_F(CliMissionTest, CheckReportsStatementsLeftOutAsErrors) {
     std::string script = kGoodScript;
     script.replace(script.find("SendGroup( Militia,Harbour )"), 28,
                    "SendGroup( Militia,Atlantis )");
     WriteScript(script);
     const ProcessResult run = Run({"check", "Maps/Ashford.m3d"});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "UserMissions\\Ashford\\Ashford.cms:14:3: warning: SendGroup left out: "
-                       "an argument names no known object\n"
-                       "UserMissions\\Ashford\\Ashford.cms: no errors, 2 triggers\n");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out,
+              "UserMissions\\Ashford\\Ashford.cms:14:3: error: SendGroup( Militia,Atlantis ) "
+              "was left out when the mission was read: an argument names no object of "
+              "the map\n"
+              "UserMissions\\Ashford\\Ashford.cms: 1 error, 2 triggers\n");
 }
 
 // What stands where the script goes: the check ends at once with the file's
@@ -169,7 +171,7 @@ TEST_F(CliMissionTest, CheckWarnsOfAScriptWithoutScriptBlockAndFailsACutOffOne) 
                        "UserMissions\\Ashford\\Ashford.cms: no errors, 0 triggers\n");
 
     std::string cut = kGoodScript;
-    cut.resize(cut.find("CONDITION \t ALWAYS"));
+    cut.resize(cut.find("CONDITION \tObjectiveDone"));
     WriteScript(cut);
     run = Run({"check", "Maps/Ashford.m3d"});
     EXPECT_EQ(run.exitCode, 1);
@@ -201,7 +203,7 @@ TEST_F(CliMissionTest, CheckWithoutMissionOrMap) {
                        "Cannot read the map Maps/Nowhere.m3d.\n");
     run = Run({"check"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "usage: plotwright-cli check MAP\n");
+    EXPECT_EQ(run.err, "usage: plotwright-cli check [--werror] [--json] MAP\n");
 }
 
 TEST_F(CliMissionTest, ListingToAFileAndToStandardOutput) {
