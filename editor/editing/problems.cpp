@@ -81,6 +81,21 @@ void Checker::LeftOut(const std::vector<files::DroppedStatement>& statements) {
         Add(Severity::Error, ProblemKind::LeftOut, place, FillPlaces(form, {statement.text}));
         problems_.back().where = statement.where;
     }
+    // Once for each list whose conditions all went: the first of them.
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const files::DroppedStatement& statement = statements[i];
+        const bool sameList = i > 0 && statements[i - 1].conditionList == statement.conditionList;
+        if (!statement.emptiedConditions || sameList)
+            continue;
+        const CommandPlace place =
+            statement.trigger >= 0 && statement.trigger < scenario_.Triggers().Count()
+                ? TriggerPlace(statement.trigger)
+                : CommandPlace{};
+        Add(Severity::Error, ProblemKind::NoConditionsLeft, place,
+            TxtOr("txtProblemNoConditionsLeft",
+                  "Every condition here was left out: saved as it is, it runs at once"));
+        problems_.back().where = statement.where;
+    }
 }
 
 void Checker::Calls() {

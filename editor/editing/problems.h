@@ -22,6 +22,7 @@ enum class Severity { Error, Warning };
 
 enum class ProblemKind {
     LeftOut,           // a statement the reader left out (its object is not on the map)
+    NoConditionsLeft,  // every condition of a trigger or IF block was left out
     GoneObject,        // a call names a zone or group the map no longer has
     Unfilled,          // an argument names nothing
     NoSuchTrigger,     // a trigger-number argument names no trigger

@@ -193,6 +193,16 @@ ScriptPlaces ScriptParser::Places() const {
 std::string ScriptParser::StatementText(int pos) const {
     std::string_view rest(At(pos));
     rest = rest.substr(0, rest.find_first_of("\r\n"));
+    // A condition ends where the next one is joined on.
+    int depth = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        depth += rest[i] == '(' ? 1 : rest[i] == ')' ? -1 : 0;
+        const int at = pos + static_cast<int>(i);
+        if (depth <= 0 && i > 0 && (Keyword(at, kAnd) || Keyword(at, kOr))) {
+            rest = rest.substr(0, i);
+            break;
+        }
+    }
     const size_t end = rest.find_last_not_of(" \t,");
     return std::string(rest.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
@@ -286,6 +296,16 @@ void ScriptParser::ParseTriggers(int begin, int end) {
 }
 
 void ScriptParser::ParseStatement(ConditionSet& conditions, int start, int end) {
+    const size_t droppedBefore = dropped_.size();
+    ParseConditions(conditions, start, end);
+    for (size_t i = droppedBefore; i < dropped_.size(); ++i) {
+        dropped_[i].conditionList = conditionLists_;
+        dropped_[i].emptiedConditions = conditions.Count() == 0;
+    }
+    ++conditionLists_;
+}
+
+void ScriptParser::ParseConditions(ConditionSet& conditions, int start, int end) {
     if (start >= end)
         return;
     const Limit range(*this, end);

@@ -52,7 +52,8 @@ public:
     // the whole script is read.
     void ParseTriggers(int begin, int end);
 
-    // The conditions of text[start, end) into the list.
+    // The conditions of text[start, end) into the list. When every one of
+    // them is left out, the statements left out say so.
     void ParseStatement(model::ConditionSet& conditions, int start, int end);
     // The actions and IF blocks of text[start, end) into the sequence; returns
     // where it stopped.
@@ -99,6 +100,7 @@ private:
     void AttachPage(model::TermCommand& command) const;
     // The line and column of every offset, in one pass over the line starts.
     std::vector<ScriptLocation> Locate(const std::vector<int>& offsets) const;
+    void ParseConditions(model::ConditionSet& conditions, int start, int end);
     // The statement at pos as far as its line goes, without the separator.
     std::string StatementText(int pos) const;
     // True when the ALWAYS at pos is the writer's form of an empty list.
@@ -110,6 +112,7 @@ private:
     std::string text_;
     int at_ = 0;
     std::vector<DroppedStatement> dropped_;
+    int conditionLists_ = 0;                                    // condition lists read so far
     std::vector<std::pair<const model::Command*, int>> places_; // command, offset
     bool keepLoneAlways_ = false;
 };

@@ -46,6 +46,10 @@ struct DroppedStatement {
     ScriptLocation where; // the statement's place in the unscrambled script
     int trigger = -1;     // the index the trigger it stood in was given
     std::string text;     // the statement as the script has it, up to its line's end
+    // It was a condition, and the conditions of its trigger or IF block were
+    // all left out: what was read has none, so it runs at once.
+    bool emptiedConditions = false;
+    int conditionList = -1; // which condition list of the script, counted from 0
 };
 
 // Where the reader found each trigger (its CONDITION keyword), IF block and

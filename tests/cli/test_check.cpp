@@ -114,13 +114,20 @@ TEST_F(CliCheckTest, AZoneTheMapLostIsReportedAtEveryStatementThatNamesIt) {
     EXPECT_EQ(run.exitCode, 1) << run.err;
     const PlainScript script = Script();
     std::vector<std::string> reported;
+    std::vector<std::string> emptied; // triggers and IF blocks left without conditions
     const std::vector<std::string> lines = ProblemLines(run.out);
     for (const std::string& line : lines) {
         if (!IsError(line))
             continue;
         const std::optional<PlacedLine> placed = ParsePlacedLine(line);
         ASSERT_TRUE(placed) << line;
-        reported.push_back(std::to_string(placed->line) + ":" + std::to_string(placed->column));
+        const std::string place =
+            std::to_string(placed->line) + ":" + std::to_string(placed->column);
+        if (placed->rest.find("Every condition here was left out") != std::string::npos) {
+            emptied.push_back(place);
+            continue;
+        }
+        reported.push_back(place);
         // The text quotes the statement as the script has it.
         const std::string statement = script.StatementAt(placed->line, placed->column);
         EXPECT_NE(statement.find("Old Ford"), std::string::npos) << line;
@@ -129,8 +136,11 @@ TEST_F(CliCheckTest, AZoneTheMapLostIsReportedAtEveryStatementThatNamesIt) {
     const std::vector<std::string> expected = script.StatementsNaming("Old Ford");
     EXPECT_GE(expected.size(), 8u);
     EXPECT_EQ(reported, expected) << run.out;
+    // "Ford lost" tests the zone in both its conditions: read without them,
+    // it would end the mission at once.
+    EXPECT_EQ(emptied, std::vector<std::string>{"242:12"}) << run.out;
     EXPECT_EQ(Lines(run.out).back(),
-              kScript + ": " + std::to_string(expected.size()) + " errors, 14 triggers");
+              kScript + ": " + std::to_string(expected.size() + 1) + " errors, 14 triggers");
     ExpectJsonAsLines(lines);
     // Nothing was purged or written: the map, the mission and all else as before.
     EXPECT_TRUE(GameFiles() == before);

@@ -187,6 +187,42 @@ INSTANTIATE_TEST_SUITE_P(
                     ProblemKind::MissingPicture, Severity::Warning, "Nowhere.gp"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
+// A trigger or IF block whose conditions were all left out reads as one
+// without conditions: saved, it would run at once. That is an error of its
+// own, once for the list; one condition left of two is not.
+TEST_F(ProblemsTest, ConditionsAllLeftOutAreAnErrorOfTheirOwn) {
+    const std::string group = editor->MapGroups()[0];
+    const std::string zone = editor->Zones()[0];
+    const std::string gone = "GroupInZone( " + group + ",Nowhere )";
+    MissionTexts texts;
+    texts.script = "#SCRIPT\r\n"
+                   "CONDITION \t" +
+                   gone + " AND " + gone +
+                   "\r\nACTION \t\t\r\n"
+                   "\tSendGroup( " +
+                   group + "," + zone +
+                   " ) \r\n"
+                   "CONDITION \t" +
+                   gone + " AND GroupInZone( " + group + "," + zone +
+                   " )\r\n"
+                   "ACTION \t\t\r\n"
+                   "\tIF " +
+                   gone + "\r\n\t[\r\n\t\tSendGroup( " + group + "," + zone +
+                   " ) \r\n\t]\r\n#END\r\n";
+    MissionState state;
+    ReadMissionTexts(*editor, texts, state);
+    ASSERT_EQ(state.dropped.size(), 4u);
+    std::vector<std::pair<ProblemKind, int>> found;
+    for (const Problem& problem : CheckProblems(*editor, state.dropped))
+        if (problem.severity == Severity::Error)
+            found.push_back({problem.kind, problem.place.trigger});
+    const std::vector<std::pair<ProblemKind, int>> expected = {
+        {ProblemKind::LeftOut, 0},          {ProblemKind::LeftOut, 0},
+        {ProblemKind::LeftOut, 1},          {ProblemKind::LeftOut, 1},
+        {ProblemKind::NoConditionsLeft, 0}, {ProblemKind::NoConditionsLeft, 1}};
+    EXPECT_EQ(found, expected) << "the second trigger keeps a condition; its IF block does not";
+}
+
 TEST_F(ProblemsTest, AMissionWithoutFaultsHasNoProblems) {
     BuildBase();
     CommandBlock& second = AppendTrigger("Second");
