@@ -16,6 +16,8 @@
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/ui/dialog_layouts.h"
 #include "platform/host_path.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/qt_app.h"
 #include "tools/missiongen/large_mission.h"
 #include "tools/missiongen/sample_mission.h"
 
@@ -41,17 +43,6 @@ using namespace plotwright::ui;
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "tree-rebuild-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // The tree that every tree was before: a splice rebuilds all its rows.
 class FullRebuildTree : public CoolTreeCtrl {
@@ -213,16 +204,11 @@ constexpr int kTriggers = 30;
 class TreeRebuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-        root_ = fs::temp_directory_path() / ("vantorra-tree-rebuild-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        game_ = root_ / "game";
-        fs::create_directories(root_ / "runtime");
-        fs::permissions(root_ / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-        ::setenv("VANTORRA_REGISTRY", (root_ / "registry.reg").c_str(), 1);
+        testsupport::TestApp();
         ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
-        fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata", game_, fs::copy_options::recursive);
+        folder_ = std::make_unique<testsupport::GameFolder>("tree_rebuild");
+        folder_->CopyWholeSample();
+        game_ = folder_->Game();
         StringTable::Load(platform::GamePathFromHost(game_));
         fast_ = std::make_unique<Side>(std::make_unique<CoolTreeCtrl>(), game_);
         full_ = std::make_unique<Side>(std::make_unique<FullRebuildTree>(), game_);
@@ -248,8 +234,7 @@ protected:
     void TearDown() override {
         fast_.reset();
         full_.reset();
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        folder_.reset();
     }
 
     static void ExpandAll(TreeView& view, TreeItem* item) {
@@ -284,7 +269,7 @@ protected:
 
     std::unique_ptr<Side> fast_;
     std::unique_ptr<Side> full_;
-    fs::path root_;
+    std::unique_ptr<testsupport::GameFolder> folder_;
     fs::path game_;
 };
 
