@@ -9,8 +9,9 @@ option(VANTORRA_WERROR "Treat warnings as errors" OFF)
 target_compile_options(vantorra_config INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wimplicit-fallthrough
   $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>
-  # GCC 12 at -O3 reports std::string's own copies as overlapping or overlong
-  # (GCC bugs 105329 and 105651); the warnings name no fault of ours.
+  # GCC 12 reports false -Wrestrict and -Wstringop-overread findings inside
+  # libstdc++'s std::string when it optimises (GCC bugs 105329, 105651), so
+  # the Release build could not keep warnings as errors.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overread>
   $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local -Wunreachable-code -Wextra-semi>
   $<$<BOOL:${VANTORRA_WERROR}>:-Werror>)

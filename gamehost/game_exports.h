@@ -6,7 +6,10 @@
 extern "C" {
 #endif
 
-#if defined(_WIN32)
+// A Windows module imports them from korun.exe. The Windows korun.exe that
+// defines them (KORUN_DEFINES_GAME_EXPORTS) exports them by the names of
+// missionmodule/korun.def.
+#if defined(_WIN32) && !defined(KORUN_DEFINES_GAME_EXPORTS)
 #define GAME_IMPORT __declspec(dllimport)
 #else
 #define GAME_IMPORT

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -41,9 +42,17 @@ void SplitHostPort(std::string_view hostPart, HttpRequest& request) {
 }
 
 void WriteHeaderFile(const fs::path& path, const std::string& header) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A link put there would have the header written over the file it points
+    // to, and a pipe would make the open wait: only a plain file is written.
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0)
         throw RunError("cannot create " + path.string() + ": " + std::strerror(errno));
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        throw RunError("cannot create " + path.string() + ": not a regular file");
+    }
     size_t written = 0;
     while (written < header.size()) {
         const ssize_t n = write(fd, header.data() + written, header.size() - written);

@@ -45,7 +45,79 @@ void ReportException(std::string text) {
     ShowError(kTitle, text);
 }
 
+// The form's controls, in creation order: name, class, text, the group box it
+// lies in (or none) and its rectangle in pixels; a label without a size takes
+// the size of its text.
+enum class FormClass { GroupBox, RadioButton, Label, LineEdit, PushButton };
+
+struct FormControl {
+    const char* name;
+    FormClass kind;
+    const char* text;
+    const char* parent;
+    QRect rect;
+};
+
+constexpr const char* kProxyGroup = "GroupBox2";
+
+const FormControl kFormControls[] = {
+    {kProxyGroup, FormClass::GroupBox, " Proxy Server ", nullptr, {8, 8, 355, 73}},
+    {"EnableProxyBtn", FormClass::RadioButton, "Enable", kProxyGroup, {8, 19, 65, 17}},
+    {"DisableProxyBtn", FormClass::RadioButton, "Disable", kProxyGroup, {8, 46, 65, 17}},
+    {"Label3", FormClass::Label, "Address :", kProxyGroup, {94, 19, 0, 0}},
+    {"Label4", FormClass::Label, "Port :", kProxyGroup, {94, 47, 0, 0}},
+    {"AddressEdit",
+     FormClass::LineEdit,
+     netlyx::kDefaultProxyAddr,
+     kProxyGroup,
+     {160, 16, 185, 21}},
+    {"PortEdit", FormClass::LineEdit, "3128", kProxyGroup, {160, 43, 49, 21}},
+    {"CheckProxyBtn", FormClass::PushButton, "&Check", kProxyGroup, {216, 43, 129, 21}},
+    {"SaveBtn", FormClass::PushButton, "&Save", nullptr, {176, 93, 82, 30}},
+    {"DiscardBtn", FormClass::PushButton, "&Discard", nullptr, {280, 92, 82, 30}},
+};
+
+QWidget* MakeFormControl(const FormControl& control, QWidget* parent) {
+    switch (control.kind) {
+    case FormClass::GroupBox:
+        return new QGroupBox(control.text, parent);
+    case FormClass::RadioButton:
+        return new QRadioButton(control.text, parent);
+    case FormClass::Label:
+        return new QLabel(control.text, parent);
+    case FormClass::LineEdit:
+        return new QLineEdit(control.text, parent);
+    case FormClass::PushButton:
+        return new QPushButton(control.text, parent);
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void TSetupForm::BuildControls() {
+    for (const FormControl& control : kFormControls) {
+        QWidget* parent = control.parent ? findChild<QWidget*>(control.parent) : this;
+        QWidget* widget = MakeFormControl(control, parent);
+        widget->setObjectName(control.name);
+        if (control.rect.isEmpty()) {
+            widget->move(control.rect.topLeft());
+            widget->adjustSize();
+        } else {
+            widget->setGeometry(control.rect);
+        }
+    }
+    GroupBox2 = findChild<QGroupBox*>("GroupBox2");
+    EnableProxyBtn = findChild<QRadioButton*>("EnableProxyBtn");
+    DisableProxyBtn = findChild<QRadioButton*>("DisableProxyBtn");
+    Label3 = findChild<QLabel*>("Label3");
+    Label4 = findChild<QLabel*>("Label4");
+    AddressEdit = findChild<QLineEdit*>("AddressEdit");
+    PortEdit = findChild<QLineEdit*>("PortEdit");
+    CheckProxyBtn = findChild<QPushButton*>("CheckProxyBtn");
+    SaveBtn = findChild<QPushButton*>("SaveBtn");
+    DiscardBtn = findChild<QPushButton*>("DiscardBtn");
+}
 
 TSetupForm::TSetupForm(netlyx::NetlyxSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -59,43 +131,8 @@ TSetupForm::TSetupForm(netlyx::NetlyxSettings& settings, QWidget* parent)
     setFont(font);
     setFixedSize(370, 131); // a single border: the size cannot change
 
-    GroupBox2 = new QGroupBox(" Proxy Server ", this);
-    GroupBox2->setObjectName("GroupBox2");
-    GroupBox2->setGeometry(8, 8, 355, 73);
-
-    EnableProxyBtn = new QRadioButton("Enable", GroupBox2);
-    EnableProxyBtn->setObjectName("EnableProxyBtn");
-    EnableProxyBtn->setGeometry(8, 19, 65, 17);
-    DisableProxyBtn = new QRadioButton("Disable", GroupBox2);
-    DisableProxyBtn->setObjectName("DisableProxyBtn");
-    DisableProxyBtn->setGeometry(8, 46, 65, 17);
-
-    Label3 = new QLabel("Address :", GroupBox2);
-    Label3->setObjectName("Label3");
-    Label3->move(94, 19);
-    Label3->adjustSize();
-    Label4 = new QLabel("Port :", GroupBox2);
-    Label4->setObjectName("Label4");
-    Label4->move(94, 47);
-    Label4->adjustSize();
-
-    AddressEdit = new QLineEdit(netlyx::kDefaultProxyAddr, GroupBox2);
-    AddressEdit->setObjectName("AddressEdit");
-    AddressEdit->setGeometry(160, 16, 185, 21);
-    PortEdit = new QLineEdit("3128", GroupBox2);
-    PortEdit->setObjectName("PortEdit");
-    PortEdit->setGeometry(160, 43, 49, 21);
-
-    CheckProxyBtn = new QPushButton("&Check", GroupBox2);
-    CheckProxyBtn->setObjectName("CheckProxyBtn");
-    CheckProxyBtn->setGeometry(216, 43, 129, 21);
-    SaveBtn = new QPushButton("&Save", this);
-    SaveBtn->setObjectName("SaveBtn");
-    SaveBtn->setGeometry(176, 93, 82, 30);
+    BuildControls();
     SaveBtn->setDefault(true);
-    DiscardBtn = new QPushButton("&Discard", this);
-    DiscardBtn->setObjectName("DiscardBtn");
-    DiscardBtn->setGeometry(280, 92, 82, 30);
 
     connect(EnableProxyBtn, &QRadioButton::clicked, this, &TSetupForm::OnEnable);
     connect(DisableProxyBtn, &QRadioButton::clicked, this, &TSetupForm::OnDisable);

@@ -47,6 +47,8 @@ protected:
     void reject() override;
 
 private:
+    // Makes the controls from the form's layout table.
+    void BuildControls();
     void SetButtonsEnabled(bool enabled);
 
     netlyx::NetlyxSettings& settings_;

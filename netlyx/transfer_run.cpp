@@ -110,6 +110,9 @@ private:
         for (std::ptrdiff_t n = static_cast<std::ptrdiff_t>(postponed.size() / 2) - 1; n >= 0;
              --n) {
             const size_t at = static_cast<size_t>(2 * n);
+            // The list is read again after every request, and may have shrunk.
+            if (at + 1 >= postponed.size())
+                continue;
             const std::string address = postponed[at];
             const bool ok = Fetch(address, reply_);
             postponed = ModifySharedList(postponed_, [&](Lines& lines) {

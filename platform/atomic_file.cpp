@@ -36,6 +36,21 @@ mode_t ReplacementMode(const fs::path& path, mode_t newFileMode) {
     return newFileMode & ~CurrentUmask();
 }
 
+} // namespace
+
+std::string TemporaryName(std::string_view fileName, std::string_view tag) {
+    // Appended piece by piece: GCC 12 warns falsely of overlapping copies in a
+    // chain of string additions.
+    std::string name;
+    name.reserve(fileName.size() + tag.size() + 8);
+    name += '.';
+    name += fileName;
+    name += '.';
+    name += tag;
+    name += "XXXXXX";
+    return name;
+}
+
 void SyncFolder(const fs::path& folder) {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -44,18 +59,17 @@ void SyncFolder(const fs::path& folder) {
     close(fd);
 }
 
-} // namespace
-
 void WriteFileAtomically(const fs::path& path, std::string_view bytes, mode_t newFileMode) {
     AtomicFile file(path, newFileMode);
     file.Write(bytes);
     file.Commit();
 }
 
-AtomicFile::AtomicFile(fs::path path, mode_t newFileMode) : path_(std::move(path)) {
+AtomicFile::AtomicFile(fs::path path, mode_t newFileMode, std::string_view temporaryTag)
+    : path_(std::move(path)) {
     const mode_t mode = ReplacementMode(path_, newFileMode);
     std::string pattern =
-        (path_.parent_path() / ("." + path_.filename().string() + ".XXXXXX")).string();
+        (path_.parent_path() / TemporaryName(path_.filename().string(), temporaryTag)).string();
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)
         Fail("cannot create a temporary file beside", path_, errno);
@@ -94,6 +108,19 @@ void AtomicFile::Write(const void* data, std::size_t size) {
         writeBack_ = written_;
     }
 #endif
+}
+
+fs::path AtomicFile::Seal() {
+    if (fd_ < 0)
+        throw std::system_error(EBADF, std::generic_category(),
+                                "seal of a closed " + path_.string());
+    if (fsync(fd_) != 0)
+        Fail("cannot flush", path_, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0)
+        Fail("cannot close", path_, errno); // the destructor removes the temporary
+    return std::exchange(temporary_, {});
 }
 
 void AtomicFile::Commit() {

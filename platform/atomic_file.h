@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -19,12 +20,22 @@ inline constexpr mode_t kDefaultFileMode = 0666;
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode = kDefaultFileMode);
 
+// The name of a temporary file beside a file named fileName: "." + fileName +
+// "." + tag + "XXXXXX" (the six X for mkstemp to replace).
+std::string TemporaryName(std::string_view fileName, std::string_view tag = {});
+
+// Flushes a folder's entries (a rename or removal in it) to disk; a folder that
+// cannot be opened is left as it is.
+void SyncFolder(const std::filesystem::path& folder);
+
 // A replacement of `path` written in pieces. Nothing is visible at `path` until
 // Commit; an AtomicFile destroyed without Commit removes its temporary file.
 class AtomicFile {
 public:
-    // Creates the temporary file beside `path`. Throws std::system_error naming it.
-    explicit AtomicFile(std::filesystem::path path, mode_t newFileMode = kDefaultFileMode);
+    // Creates the temporary file beside `path`, named "." + its name + "." +
+    // `temporaryTag` + six random characters. Throws std::system_error naming it.
+    explicit AtomicFile(std::filesystem::path path, mode_t newFileMode = kDefaultFileMode,
+                        std::string_view temporaryTag = {});
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -38,6 +49,10 @@ public:
 
     // Removes the temporary file; the destination stays as it was.
     void Abandon();
+
+    // Flushes the temporary file to disk and hands it over: the caller renames or
+    // removes it (the destination stays as it was). Returns its path.
+    std::filesystem::path Seal();
 
     const std::filesystem::path& Path() const { return path_; }
     const std::filesystem::path& TemporaryPath() const { return temporary_; }

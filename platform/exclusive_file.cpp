@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -11,10 +12,20 @@ namespace platform {
 std::optional<ExclusiveFile> ExclusiveFile::Open(const std::filesystem::path& path, bool truncate,
                                                  int* error) {
     // No O_TRUNC here: a second opener must not empty the file of the holder.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // A link is refused (truncating would empty the file it points to), and so
+    // is anything but a plain file.
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         if (error)
             *error = errno;
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (error)
+            *error = EINVAL;
+        close(fd);
         return std::nullopt;
     }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {

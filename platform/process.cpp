@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -21,6 +22,10 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// SetWineSearchPath's folders; nothing: $PATH.
+std::mutex wineSearchPathMutex;
+std::optional<std::string> wineSearchPath;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -173,12 +178,15 @@ bool IsWindowsExecutable(const fs::path& hostFile) {
 }
 
 std::optional<fs::path> FindOnPath(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos)
-        return std::nullopt;
     const char* path = std::getenv("PATH");
     if (!path)
         return std::nullopt;
-    std::string_view folders(path);
+    return FindOnPath(name, path);
+}
+
+std::optional<fs::path> FindOnPath(std::string_view name, std::string_view folders) {
+    if (name.empty() || name.find('/') != std::string_view::npos)
+        return std::nullopt;
     while (true) {
         std::size_t colon = folders.find(':');
         std::string_view folder = folders.substr(0, colon);
@@ -196,8 +204,22 @@ std::optional<fs::path> FindOnPath(std::string_view name) {
     return std::nullopt;
 }
 
+void SetWineSearchPath(std::optional<std::string> folders) {
+    const std::lock_guard lock(wineSearchPathMutex);
+    wineSearchPath = std::move(folders);
+}
+
+std::optional<fs::path> FindWineProgram(std::string_view name) {
+    std::optional<std::string> folders;
+    {
+        const std::lock_guard lock(wineSearchPathMutex);
+        folders = wineSearchPath;
+    }
+    return folders ? FindOnPath(name, *folders) : FindOnPath(name);
+}
+
 bool StartsThroughWine(const fs::path& hostProgram) {
-    return IsWindowsExecutable(hostProgram) && FindOnPath("wine").has_value();
+    return IsWindowsExecutable(hostProgram) && FindWineProgram("wine").has_value();
 }
 
 StartResult StartDetached(std::string_view commandLine) {
@@ -217,7 +239,7 @@ StartResult StartDetached(std::string_view commandLine) {
     std::string executable = program.string();
     const bool windowsProgram = IsWindowsExecutable(program);
     if (windowsProgram) {
-        if (auto wine = FindOnPath("wine")) {
+        if (auto wine = FindWineProgram("wine")) {
             executable = wine->string();
             argv.push_back(executable);
         }
@@ -311,7 +333,7 @@ StartResult StartDetached(std::string_view commandLine) {
 }
 
 std::optional<std::string> WinePathToWindows(const fs::path& hostPath) {
-    auto winepath = FindOnPath("winepath");
+    auto winepath = FindWineProgram("winepath");
     if (!winepath)
         return std::nullopt;
     int pipeFds[2];

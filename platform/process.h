@@ -5,7 +5,7 @@
 // into a program and arguments by the Windows rules, the program path is mapped
 // with HostPath, and the program is started detached (its own session; nobody
 // waits for it). A program whose file is a Windows executable (starts with "MZ")
-// is started through `wine` when wine is on the path.
+// is started through `wine` when wine is on the path (SetWineSearchPath).
 //
 // The started process finds its whole command line, as it was given, in the
 // environment variable VANTORRA_COMMAND_LINE, the way a Windows program reads
@@ -46,6 +46,17 @@ bool IsWindowsExecutable(const std::filesystem::path& hostFile);
 
 // The executable file `name` in the folders of $PATH, or nothing.
 std::optional<std::filesystem::path> FindOnPath(std::string_view name);
+// The same in FOLDERS, written as $PATH is ("/a:/b").
+std::optional<std::filesystem::path> FindOnPath(std::string_view name, std::string_view folders);
+
+// Where wine and winepath are looked for: the folders of $PATH, unless a
+// search path (written as $PATH is) is set here; nothing goes back to $PATH.
+// Tests set one so that whether the machine has wine installed does not
+// change what they see. It applies to every function below.
+void SetWineSearchPath(std::optional<std::string> folders);
+
+// wine or winepath (NAME) where the functions here look for them, or nothing.
+std::optional<std::filesystem::path> FindWineProgram(std::string_view name);
 
 // True when the host program would be started through wine: a Windows
 // executable while wine is on the path.

@@ -58,7 +58,7 @@ CC=clang CXX=clang++ BUILD_TARGETS="${programs[*]}" "$root/scripts/setup.sh" "$b
 
 mkdir -p "$build/logs" "$build/findings" "$build/new"
 # Leaks are findings too; the suppressions are those of the test runs.
-export ASAN_OPTIONS=detect_leaks=1
+export ASAN_OPTIONS=detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 

@@ -25,4 +25,5 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
     exit 1
 fi
 cd "$work"
-exec "$editor" "$@"
+# The working copy, whatever game directory the editor used last.
+exec "$editor" --game-dir "$work" "$@"

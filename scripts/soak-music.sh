@@ -13,7 +13,7 @@ minutes=${1:?usage: soak-music.sh MINUTES [BUILD_DIR]}
 build=${2:-$root/build/release}
 
 if [ -f "$build/CMakeCache.txt" ]; then
-    cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}" --target mureq-s korun-sim >/dev/null
+    cmake --build "$build" -j "${VANTORRA_JOBS:-$(nproc)}" --target mureq-s korun-sim >/dev/null
 else
     BUILD_TARGETS="mureq-s korun-sim" "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release
 fi

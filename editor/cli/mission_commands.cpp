@@ -1,15 +1,12 @@
 // The plotwright-cli commands that open the mission of a map as the editor
-// does (the map, then the mission files): listing, reexport, dump and check.
+// does (the map, then the mission files): listing, reexport and dump.
 
 #include "editor/cli/cli_commands.h"
 #include "editor/cli/open_mission.h"
 #include "editor/files/mission_export.h"
 #include "editor/files/scenario_dump.h"
-#include "editor/files/script_reader.h"
 #include "editor/files/text_export.h"
 #include "editor/model/check.h"
-#include "platform/cp1251.h"
-#include "platform/host_path.h"
 
 #include <ostream>
 
@@ -42,8 +39,8 @@ int Listing(const CliContext& context) {
 int Reexport(const CliContext& context) {
     Check(context.arguments.size() == 1, "usage: plotwright-cli reexport MAP");
     OpenedMission opened(context, context.arguments[0]);
+    // The opened mission's texts are composed: the open composes them last.
     opened.Open();
-    opened.GetScenario().UpdateTexts();
     ExportMission(opened.GetScenario());
     return 0;
 }
@@ -58,40 +55,15 @@ int Dump(const CliContext& context) {
     return 0;
 }
 
-int CheckMission(const CliContext& context) {
-    Check(context.arguments.size() == 1, "usage: plotwright-cli check MAP");
-    OpenedMission opened(context, context.arguments[0]);
-    const std::string script = platform::Cp1251ToUtf8(opened.ScriptGamePath());
-    try {
-        opened.Open();
-    } catch (const ScriptError& error) {
-        const ScriptLocation& where = error.Where();
-        throw EditorError(platform::Utf8ToCp1251(script) + ":" + std::to_string(where.line) + ":" +
-                          std::to_string(where.column) + ": " + error.what());
-    }
-    for (const DroppedStatement& statement : opened.State().dropped)
-        *context.out << script << ":" << statement.where.line << ":" << statement.where.column
-                     << ": warning: " << platform::Cp1251ToUtf8(statement.name)
-                     << " left out: an argument names no known object\n";
-    const int triggers = opened.GetScenario().Triggers().Count();
-    *context.out << script << ": no errors, " << triggers
-                 << (triggers == 1 ? " trigger" : " triggers") << "\n";
-    return 0;
-}
-
 constexpr const char* kListingUsage =
     "listing MAP [OUT]  write the plain-text listing of the mission of MAP";
 constexpr const char* kReexportUsage =
     "reexport MAP       open the mission of MAP and export it again";
 constexpr const char* kDumpUsage =
     "dump MAP OUT       save the scenario dump of the mission of MAP";
-constexpr const char* kCheckUsage = "check MAP          report the first error of the mission of "
-                                    "MAP, with its line and column in the plain script";
-
 CliCommandRegistrar listingReg("listing", kListingUsage, Listing);
 CliCommandRegistrar reexportReg("reexport", kReexportUsage, Reexport);
 CliCommandRegistrar dumpReg("dump", kDumpUsage, Dump);
-CliCommandRegistrar checkReg("check", kCheckUsage, CheckMission);
 
 } // namespace
 

@@ -16,12 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The map argument as LoadMap takes it: an existing host file becomes a path
-// relative to the game directory when it lies inside it, else its full game
-// path; anything else is taken as a game path already.
+// The map argument as LoadMap takes it: an existing host file (also one
+// relative to the game directory) becomes a path relative to the game
+// directory when it lies inside it, else its full game path; anything else is
+// taken as a game path already.
 std::string MapGamePathOf(const std::string& argument, const fs::path& gameFolder) {
-    const fs::path host(argument); // host file names are UTF-8
+    fs::path host(argument); // host file names are UTF-8
     std::error_code ec;
+    // A path relative to the game directory written the host's way
+    // ("Maps/Bay.m3d") names the same file as the game path "Maps\Bay.m3d".
+    if (!fs::is_regular_file(host, ec) && host.is_relative() &&
+        fs::is_regular_file(gameFolder / host, ec))
+        host = gameFolder / host;
     if (!fs::is_regular_file(host, ec))
         return platform::Utf8ToCp1251(argument);
     const fs::path file = fs::weakly_canonical(fs::absolute(host), ec);

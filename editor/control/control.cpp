@@ -2,16 +2,37 @@
 
 #include "editor/control/control_table.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
 using namespace plotwright::model;
 
 namespace plotwright::control {
 
+namespace {
+
+// Versions of held trees, unique across all tree controls.
+std::uint64_t NextTreeVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 Control::~Control() {
-    Controls().Forget(this);
+    // Forget edits tables_, so it works on a copy.
+    const std::vector<ControlTable*> tables = tables_;
+    for (ControlTable* table : tables)
+        table->Forget(this);
 }
 
 void Control::SetItems(std::span<const std::string>) {}
 void Control::SetTree(TextTree) {}
+void Control::SpliceTree(int, int, TextTree) {}
+std::uint64_t Control::TreeVersion() const {
+    return 0;
+}
 void Control::SetSelectionPath(const SelectionPath&) {}
 void Control::SetPackedSelection(std::int32_t, std::int32_t) {}
 void Control::DoAction(int, const std::optional<std::string>&) {}
@@ -74,6 +95,24 @@ std::string Edit::GetText() {
 
 void TreeCtrl::SetTree(TextTree tree) {
     tree_ = std::move(tree);
+    version_ = NextTreeVersion();
+    Refresh();
+}
+
+void TreeCtrl::SpliceTree(int first, int removed, TextTree inserted) {
+    const int count = static_cast<int>(tree_.size());
+    first = std::clamp(first, 0, count);
+    removed = std::clamp(removed, 0, count - first);
+    const auto at = tree_.begin() + first;
+    tree_.erase(at, at + removed);
+    const int added = static_cast<int>(inserted.size());
+    tree_.insert(tree_.begin() + first, std::make_move_iterator(inserted.begin()),
+                 std::make_move_iterator(inserted.end()));
+    version_ = NextTreeVersion();
+    RefreshSpliced(first, removed, added);
+}
+
+void TreeCtrl::RefreshSpliced(int, int, int) {
     Refresh();
 }
 

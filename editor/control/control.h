@@ -15,12 +15,15 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace plotwright::model {
 class TermCommand;
 } // namespace plotwright::model
 
 namespace plotwright::control {
+
+class ControlTable;
 
 // Codes of DoAction. Tree actions are relative to the item selected in the
 // window; a list knows only the two swatch switches.
@@ -45,13 +48,21 @@ public:
     Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
-    // Also removes the control from the program's ControlTable, so that no slot
-    // keeps pointing to a destroyed control.
+    // Also removes the control from every ControlTable that holds it, so that
+    // no slot keeps pointing to a destroyed control.
     virtual ~Control();
 
     virtual void SetItems(std::span<const std::string> items);
     // Takes ownership of the tree.
     virtual void SetTree(model::TextTree tree);
+    // Trees: replaces the top-level nodes [first, first + removed) of the held
+    // tree by `inserted` (owned from now on). The control then shows exactly
+    // what SetTree of the whole new tree would show, but a window redoes only
+    // the rows that changed.
+    virtual void SpliceTree(int first, int removed, model::TextTree inserted);
+    // Trees: a number that changes with every change of the held tree and that
+    // no other tree control ever has; 0 for a control that holds no tree.
+    virtual std::uint64_t TreeVersion() const;
     virtual void SetSelectionPath(const SelectionPath& path);
     virtual void SetPackedSelection(std::int32_t low, std::int32_t high);
     virtual void DoAction(int code, const std::optional<std::string>& argument = std::nullopt);
@@ -73,6 +84,11 @@ public:
 
 protected:
     std::string text_;
+
+private:
+    // The tables whose slots hold this control; kept by ControlTable.
+    friend class ControlTable;
+    std::vector<ControlTable*> tables_;
 };
 
 // Every skinned dialog; its text is the caption shown in the caption plate.
@@ -123,6 +139,10 @@ class TreeCtrl : public Control {
 public:
     // Destroys the held tree, takes the new one, then Refresh.
     void SetTree(model::TextTree tree) override;
+    // Replaces the run of top-level nodes (first and removed are held within
+    // the tree), then RefreshSpliced.
+    void SpliceTree(int first, int removed, model::TextTree inserted) override;
+    std::uint64_t TreeVersion() const override { return version_; }
     // Stores the path, then ApplySelection.
     void SetSelectionPath(const SelectionPath& path) override;
     // Unpacks the words into the stored path. While the window exists the path
@@ -138,9 +158,16 @@ public:
 
 protected:
     virtual bool HasWindow() const { return false; }
+    // The window after SpliceTree: the top-level nodes [first, first +
+    // inserted) of the held tree replaced `removed` earlier ones. Refresh
+    // unless the window can redo those rows alone.
+    virtual void RefreshSpliced(int first, int removed, int inserted);
 
     model::TextTree tree_;
     SelectionPath path_;
+
+private:
+    std::uint64_t version_ = 0;
 };
 
 // The display of a command's sentence.

@@ -27,6 +27,20 @@ std::vector<ExpansionNode> TakeSnapshot(const TreeView::Items& items) {
     return nodes;
 }
 
+// The expanded states the snapshot gives by position, and collapsed for
+// every item it has no node for: what a rebuild from the snapshot leaves on
+// items that kept their places, moved or were made anew.
+void ApplyExactly(TreeView::Items& items, const std::vector<ExpansionNode>* nodes) {
+    static const std::vector<ExpansionNode> none;
+    const std::vector<ExpansionNode>& given = nodes ? *nodes : none;
+    for (size_t i = 0; i < items.size(); ++i) {
+        TreeItem& item = *items[i];
+        const ExpansionNode* node = i < given.size() ? &given[i] : nullptr;
+        item.expanded = node && node->expanded;
+        ApplyExactly(item.children, item.expanded ? &node->children : nullptr);
+    }
+}
+
 void ApplySnapshot(TreeView::Items& items, const std::vector<ExpansionNode>& nodes) {
     const size_t count = std::min(items.size(), nodes.size());
     for (size_t i = 0; i < count; ++i) {
@@ -45,10 +59,16 @@ void InsertNodes(TreeView& view, TreeItem* parent, const TextTree& nodes) {
 
 void CollectVisible(const TreeView::Items& items, std::vector<TreeItem*>& out) {
     for (const auto& item : items) {
+        item->row = static_cast<int>(out.size());
         out.push_back(item.get());
         if (item->expanded)
             CollectVisible(item->children, out);
     }
+}
+
+void Renumber(TreeView::Items& items, size_t from) {
+    for (size_t i = from; i < items.size(); ++i)
+        items[i]->index = static_cast<int>(i);
 }
 
 bool IsShown(const TreeItem* item) {
@@ -78,11 +98,7 @@ const TreeView::Items& TreeView::SiblingsOf(const TreeItem* item) const {
 }
 
 int TreeView::IndexOf(const TreeItem* item) const {
-    const Items& siblings = SiblingsOf(item);
-    for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == item)
-            return static_cast<int>(i);
-    return -1;
+    return item->index;
 }
 
 TreeItem* TreeView::NextSibling(const TreeItem* item) const {
@@ -113,9 +129,10 @@ TreeItem* TreeView::Insert(TreeItem* parent, TreeItem* before, std::string text)
     item->parent = parent;
     TreeItem* raw = item.get();
     Items& siblings = parent ? parent->children : top_;
-    auto at = std::find_if(siblings.begin(), siblings.end(),
-                           [before](const auto& p) { return p.get() == before; });
-    siblings.insert(before ? at : siblings.end(), std::move(item));
+    const size_t at = before ? static_cast<size_t>(IndexOf(before)) : siblings.size();
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+    Renumber(siblings, at);
+    RowsChanged();
     return raw;
 }
 
@@ -130,18 +147,25 @@ void TreeView::Delete(TreeItem* item) {
     if (firstVisible_ == item || IsAncestorOf(item, firstVisible_))
         firstVisible_ = replacement;
     Items& siblings = MutableSiblings(item);
-    siblings.erase(siblings.begin() + IndexOf(item));
+    const int at = IndexOf(item);
+    siblings.erase(siblings.begin() + at);
+    Renumber(siblings, static_cast<size_t>(at));
+    RowsChanged();
 }
 
 void TreeView::DeleteAll() {
     top_.clear();
     selected_ = nullptr;
     firstVisible_ = nullptr;
+    RowsChanged();
 }
 
 void TreeView::Select(TreeItem* item) {
     for (TreeItem* p = item ? item->parent : nullptr; p; p = p->parent)
-        p->expanded = true;
+        if (!p->expanded) {
+            p->expanded = true;
+            RowsChanged();
+        }
     selected_ = item;
     if (item)
         EnsureVisible(item);
@@ -158,6 +182,7 @@ void TreeView::SetExpanded(TreeItem* item, bool expanded, bool notify) {
     if (!item || item->expanded == expanded)
         return;
     item->expanded = expanded;
+    RowsChanged();
     if (!expanded && IsAncestorOf(item, selected_)) {
         selected_ = item;
         if (notify && onSelectionChanged)
@@ -165,10 +190,13 @@ void TreeView::SetExpanded(TreeItem* item, bool expanded, bool notify) {
     }
 }
 
-std::vector<TreeItem*> TreeView::VisibleItems() const {
-    std::vector<TreeItem*> items;
-    CollectVisible(top_, items);
-    return items;
+const std::vector<TreeItem*>& TreeView::VisibleItems() const {
+    if (!rowsValid_) {
+        visible_.clear();
+        CollectVisible(top_, visible_);
+        rowsValid_ = true;
+    }
+    return visible_;
 }
 
 int TreeView::VisibleCount() const {
@@ -178,9 +206,8 @@ int TreeView::VisibleCount() const {
 int TreeView::RowOf(const TreeItem* item) const {
     if (!item || !IsShown(item))
         return -1;
-    const auto items = VisibleItems();
-    auto at = std::find(items.begin(), items.end(), item);
-    return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+    VisibleItems();
+    return item->row;
 }
 
 void TreeView::SetPageRows(int rows) {
@@ -199,7 +226,7 @@ int TreeView::FirstRow() const {
 }
 
 TreeItem* TreeView::FirstVisible() const {
-    const auto items = VisibleItems();
+    const auto& items = VisibleItems();
     if (items.empty())
         return nullptr;
     return items[static_cast<size_t>(
@@ -207,7 +234,7 @@ TreeItem* TreeView::FirstVisible() const {
 }
 
 void TreeView::SetFirstRow(int row) {
-    const auto items = VisibleItems();
+    const auto& items = VisibleItems();
     if (items.empty()) {
         firstVisible_ = nullptr;
         return;
@@ -267,12 +294,49 @@ void TreeView::Rebuild(const TextTree* tree, const SelectionPath& storedPath) {
     const SelectionPath firstNoted = PathOf(firstVisible_ ? FirstVisible() : nullptr);
     const std::vector<ExpansionNode> snapshot = TakeSnapshot(top_);
     DeleteAll();
+    editedByAction_ = false;
     if (!tree || tree->empty())
         return;
     InsertNodes(*this, nullptr, *tree);
     for (auto& item : top_)
         item->expanded = false;
     ApplySnapshot(top_, snapshot);
+    RowsChanged();
+    RestoreView(storedPath, firstNoted);
+}
+
+void TreeView::Splice(const TextTree& tree, int first, int removed, int inserted,
+                      const SelectionPath& storedPath) {
+    const SelectionPath firstNoted = PathOf(firstVisible_ ? FirstVisible() : nullptr);
+    const std::vector<ExpansionNode> snapshot = TakeSnapshot(top_);
+    selected_ = nullptr;
+    firstVisible_ = nullptr;
+    const auto at = top_.begin() + first;
+    top_.erase(at, at + removed);
+    // The new items go to the end first, where Insert appends them, and then
+    // into their place.
+    const size_t end = top_.size();
+    for (int i = first; i < first + inserted; ++i) {
+        const model::TextNode& node = *tree[static_cast<size_t>(i)];
+        InsertNodes(*this, Insert(nullptr, nullptr, node.text), node.children);
+    }
+    std::rotate(top_.begin() + first, top_.begin() + static_cast<std::ptrdiff_t>(end), top_.end());
+    Renumber(top_, static_cast<size_t>(first));
+    RowsChanged();
+    editedByAction_ = false;
+    if (top_.empty())
+        return;
+    // Expanded states stay with positions, as a rebuild keeps them.
+    ApplyExactly(top_, &snapshot);
+    RowsChanged();
+    RestoreView(storedPath, firstNoted);
+}
+
+bool TreeView::MirrorsTree(int topLevelCount) const {
+    return !editedByAction_ && static_cast<int>(top_.size()) == topLevelCount;
+}
+
+void TreeView::RestoreView(const SelectionPath& storedPath, const SelectionPath& firstNoted) {
     if (!storedPath.IsNone())
         Select(ItemAt(storedPath));
     SetFirstVisible(firstNoted.IsNone() ? top_.front().get() : ItemAt(firstNoted));
@@ -285,6 +349,7 @@ bool TreeView::DoAction(int code, const std::string* argument, const SelectionPa
     switch (code) {
     case 1: {
         TreeItem* previous = PreviousSibling(selected);
+        editedByAction_ = true;
         Delete(selected);
         if (previous)
             Select(previous);
@@ -302,6 +367,7 @@ bool TreeView::DoAction(int code, const std::string* argument, const SelectionPa
     case 4:
         if (!argument)
             return false;
+        editedByAction_ = true;
         Select(Insert(selected->parent, selected, *argument));
         return true;
     case 6:

@@ -20,6 +20,10 @@ struct TreeItem {
     bool expanded = false;
     TreeItem* parent = nullptr;
     std::vector<std::unique_ptr<TreeItem>> children;
+    // Kept by the TreeView: the item's position among its siblings, and its
+    // row while it is shown and the view's rows are up to date.
+    int index = 0;
+    int row = -1;
 };
 
 class TreeView {
@@ -60,8 +64,9 @@ public:
     // moves the selection to it, with a notification when `notify`.
     void SetExpanded(TreeItem* item, bool expanded, bool notify = true);
 
-    // Items whose ancestors are all expanded, in display order.
-    std::vector<TreeItem*> VisibleItems() const;
+    // Items whose ancestors are all expanded, in display order (kept until
+    // the next change of the items or their expanded states).
+    const std::vector<TreeItem*>& VisibleItems() const;
     int VisibleCount() const;
     // Row of a visible item among VisibleItems, or -1.
     int RowOf(const TreeItem* item) const;
@@ -90,6 +95,17 @@ public:
     // `storedPath`.
     void Rebuild(const model::TextTree* tree, const SelectionPath& storedPath);
 
+    // The same after a change of the top-level nodes [first, first +
+    // inserted) of `tree`, which replaced `removed` nodes of the tree the
+    // items showed: only the items of those nodes are made anew, and the view
+    // ends exactly as Rebuild(&tree, storedPath) would leave it. Needs
+    // MirrorsTree of the earlier tree's node count.
+    void Splice(const model::TextTree& tree, int first, int removed, int inserted,
+                const SelectionPath& storedPath);
+    // True when the items are those of the last Rebuild or Splice of a tree
+    // of `topLevelCount` nodes, not changed by a tree action since.
+    bool MirrorsTree(int topLevelCount) const;
+
     // The tree actions 1-10 of the tree control. With nothing selected, or an
     // unknown code, nothing happens. Returns true when the view may have changed.
     bool DoAction(int code, const std::string* argument, const SelectionPath& storedPath);
@@ -98,11 +114,18 @@ private:
     Items& MutableSiblings(const TreeItem* item);
     bool IsAncestorOf(const TreeItem* ancestor, const TreeItem* item) const;
     int ClampRow(int row) const;
+    // The selection and first row after the items were replaced: as Rebuild
+    // leaves them.
+    void RestoreView(const SelectionPath& storedPath, const SelectionPath& firstNoted);
+    void RowsChanged() { rowsValid_ = false; }
 
     Items top_;
     TreeItem* selected_ = nullptr;
     TreeItem* firstVisible_ = nullptr;
     int pageRows_ = 1;
+    bool editedByAction_ = false; // a tree action inserted or deleted an item
+    mutable std::vector<TreeItem*> visible_;
+    mutable bool rowsValid_ = false;
 };
 
 } // namespace plotwright::control

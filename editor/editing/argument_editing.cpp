@@ -12,6 +12,7 @@
 #include "editor/model/check.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
+#include "editor/model/scope_guard.h"
 #include "editor/model/string_table.h"
 
 #include <string>
@@ -110,8 +111,7 @@ private:
                 editor_.dynMode_ = true;
             }
             if (group_ == kBlocksGroup) {
-                TextList names;
-                editor_.Triggers().CollectTexts(names);
+                const TextList names = editor_.TriggerNames();
                 items.insert(items.end(), names.begin(), names.end());
             }
             if (group_ == kPlayersGroup)
@@ -267,15 +267,13 @@ void ScenEditor::EditKeyWord(int displaySlot) {
     argumentSlot_ = displaySlot;
     argumentGroup_ = function.group[static_cast<size_t>(argument)];
     bool stored = false;
-    try {
+    {
+        const ScopeExit endEditing([this] {
+            nameCheckList_.reset();
+            dynMode_ = false;
+        });
         stored = ArgumentEditing(*this, *command, slot, argument).Run();
-    } catch (...) {
-        nameCheckList_.reset();
-        dynMode_ = false;
-        throw;
     }
-    nameCheckList_.reset();
-    dynMode_ = false;
     // The command may have been replaced while a dialog ran.
     if (stored && editedCommand_.get() == command)
         command->UpdateText(*this);
@@ -308,6 +306,13 @@ int ScenEditor::MayRename(int index) const {
 void ScenEditor::RenameObject(int index) {
     if (MayRename(index) == 0)
         return;
+    // A step of its own, also inside the edit whose dialog renames.
+    const EditStep step(*this,
+                        argumentGroup_ == kPlayersGroup ? StepKind::RenamePlayer
+                        : argumentGroup_ == kMapGroupsGroup || argumentGroup_ == kDynGroupsGroup
+                            ? StepKind::RenameDynamicGroup
+                            : StepKind::RenameObject,
+                        true);
     const bool mapGroups = argumentGroup_ == kMapGroupsGroup;
     TextList& texts = mapGroups ? DynGroups() : TextGroups()[FindGroupIndex(argumentGroup_)].texts;
     const int entry = mapGroups ? index - MapGroups().Count() : index;
@@ -339,6 +344,7 @@ void ScenEditor::RenameObject(int index) {
 }
 
 void ScenEditor::EditProperties() {
+    const EditStep step(*this, StepKind::Properties);
     SetExchangeText(Title());
     SetExchangeText2(Description());
     if (!RunDialog(kSlotPropertiesDialog, Txt("txtMissProp")))

@@ -4,6 +4,7 @@
 #include "editor/files/mission_export.h"
 #include "editor/model/check.h"
 #include "editor/model/scenario.h"
+#include "editor/model/scope_guard.h"
 #include "editor/model/string_table.h"
 #include "gamehost/game_window.h"
 #include "platform/cp1251.h"
@@ -37,16 +38,13 @@ constexpr const char* kWarningCaption = "Plotwright";
 // The save before a launch. What is on disk is what the editor holds once it
 // has finished; when it fails, it is not, and the launch does not go on.
 void SaveBeforeLaunch(ScenEditor& editor, const LaunchSave& save) {
-    try {
-        if (save)
-            save();
-        else
-            ExportMission(editor);
-    } catch (...) {
-        editor.SetModified(true);
-        throw;
-    }
-    editor.SetModified(false);
+    bool saved = false;
+    const ScopeExit markModified([&] { editor.SetModified(!saved); });
+    if (save)
+        save();
+    else
+        ExportMission(editor);
+    saved = true;
 }
 
 std::optional<platform::WindowHandle> FindGameWindow() {

@@ -4,8 +4,10 @@
 #include "editor/files/map_scenario.h"
 #include "editor/model/check.h"
 #include "editor/model/command_block.h"
+#include "editor/model/command_walk.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scanners.h"
+#include "editor/model/scope_guard.h"
 #include "editor/model/string_table.h"
 
 #include <algorithm>
@@ -21,24 +23,6 @@ namespace {
 
 // Calls visit for every TermCommand in a command: the command itself, or the
 // conditions and actions of a trigger or IF block, at any depth.
-void ForEachTermCommand(Command& command, const std::function<void(TermCommand&)>& visit) {
-    if (auto* term = dynamic_cast<TermCommand*>(&command)) {
-        visit(*term);
-    } else if (auto* trigger = dynamic_cast<CommandBlock*>(&command)) {
-        for (const auto& condition : trigger->conditions.conditions)
-            ForEachTermCommand(*condition, visit);
-        for (const auto& action : trigger->actions)
-            ForEachTermCommand(*action, visit);
-    } else if (auto* ifBlock = dynamic_cast<IfBlock*>(&command)) {
-        for (const auto& condition : ifBlock->conditions.conditions)
-            ForEachTermCommand(*condition, visit);
-        for (const auto& action : ifBlock->thenActions)
-            ForEachTermCommand(*action, visit);
-        for (const auto& action : ifBlock->elseActions)
-            ForEachTermCommand(*action, visit);
-    }
-}
-
 bool Contains(const TextList& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -48,6 +32,7 @@ bool Contains(const TextList& texts, const std::string& text) {
 ScenEditor::ScenEditor(ControlTable& table, const std::filesystem::path& gameDirectory)
     : Scenario(gameDirectory), table_(table) {
     table_.SetController(this);
+    ResetHistory();
 }
 
 ScenEditor::~ScenEditor() {
@@ -176,7 +161,8 @@ bool ScenEditor::RunDialog(int slot, const std::string& caption) {
 }
 
 void ScenEditor::RefreshTree() {
-    At(kSlotScenarioTree).SetTree(BuildScenarioTree(*this));
+    // The tree gets only the triggers whose rows changed since it was fed last.
+    scenarioTree_.Refresh(*this, At(kSlotScenarioTree));
     // The rebuilt tree selects the item of its stored path without telling
     // anyone; take over what it shows.
     UpdateSelection();
@@ -275,15 +261,21 @@ void ScenEditor::UpdateSelection() {
 
 // --- triggers
 
-void ScenEditor::AddTrigger() {
-    TextList names;
+TextList ScenEditor::TriggerNames() const {
+    TextList names(std::max(kListCapacity, Triggers().Count()));
     Triggers().CollectTexts(names);
+    return names;
+}
+
+void ScenEditor::AddTrigger() {
+    const TextList names = TriggerNames();
     const std::string& prefix = Txt("txtTrigger");
     int number = Triggers().Count();
     std::string name = prefix + IntToText(number);
     while (Contains(names, name))
         name = prefix + IntToText(++number);
 
+    const EditStep step(*this, StepKind::AddTrigger);
     nameCheckList_ = names;
     At(kSlotEnterStringEdit).SetText(name);
     const bool accepted = RunNameDialog(Txt("txtEnterTriggName"));
@@ -293,7 +285,6 @@ void ScenEditor::AddTrigger() {
     auto trigger = std::make_unique<CommandBlock>();
     trigger->text = At(kSlotEnterStringEdit).GetText();
     Triggers().Append(std::move(trigger));
-    modified_ = true;
     const int added = Triggers().Count() - 1;
     selectedTrigger_ = added;
     RefreshTree();
@@ -308,15 +299,8 @@ void ScenEditor::AddTrigger() {
 }
 
 bool ScenEditor::RunNameDialog(const std::string& caption) {
-    bool accepted = false;
-    try {
-        accepted = RunDialog(kSlotEnterStringDialog, caption);
-    } catch (...) {
-        nameCheckList_.reset();
-        throw;
-    }
-    nameCheckList_.reset();
-    return accepted;
+    const ScopeExit dropNameCheck([this] { nameCheckList_.reset(); });
+    return RunDialog(kSlotEnterStringDialog, caption);
 }
 
 bool ScenEditor::NameIsValid(const std::string& name) const {
@@ -348,17 +332,16 @@ void ScenEditor::AddAction() {
 }
 
 void ScenEditor::AddCommand(bool condition) {
+    EditStep step(*this, condition ? StepKind::AddCondition : StepKind::AddAction);
     choosingCondition_ = condition;
     const ChooserKind kind{condition, CurrentIfBlock() != nullptr};
     At(kSlotFunctionTree).SetTree(BuildFunctionChooser(Functions(), kind));
     OnControlEvent(kSlotFunctionTree);
     bool accepted = false;
-    try {
+    {
+        const ScopeFailure abandon([this] { AbandonEditedCommand(kSlotComNewPreview); });
         accepted =
             RunDialog(kSlotComNewDialog, Txt(condition ? "txtAddCondition" : "txtAddAction"));
-    } catch (...) {
-        AbandonEditedCommand(kSlotComNewPreview);
-        throw;
     }
     if (!editedCommand_) {
         DropEditedCommand(kSlotComNewPreview);
@@ -376,12 +359,13 @@ void ScenEditor::AddCommand(bool condition) {
             CommandSeq& target = !ifBlock                   ? trigger->actions
                                  : currentKind_ == ElseList ? ifBlock->elseActions
                                                             : ifBlock->thenActions;
-            if (command->function->name != kIfBlockFunction)
+            if (command->function->name != kIfBlockFunction) {
                 target.Append(std::move(command));
-            else if (!ifBlock) // IF blocks are not nested
+            } else if (!ifBlock) { // IF blocks are not nested
                 target.Append(std::make_unique<IfBlock>());
+                step.SetKind(StepKind::AddIfBlock);
+            }
         }
-        modified_ = true;
         RefreshTree();
         At(kSlotScenarioTree).DoAction(kTreeSelectLastChild);
         UpdateSelection();
@@ -427,21 +411,21 @@ void ScenEditor::AbandonEditedCommand(int displaySlot) {
 void ScenEditor::Modify() {
     if (!HasEditableItem() || !SelectedTrigger())
         return;
+    const EditStep step(*this, currentKind_ == TriggerList     ? StepKind::RenameTrigger
+                               : currentKind_ == ConditionList ? StepKind::ModifyCondition
+                                                               : StepKind::ModifyAction);
 
     if (currentKind_ == TriggerList) {
         auto* trigger = dynamic_cast<CommandBlock*>(CurrentItem());
         if (!trigger)
             return;
-        TextList names;
-        Triggers().CollectTexts(names);
-        nameCheckList_ = names;
+        nameCheckList_ = TriggerNames();
         At(kSlotEnterStringEdit).SetText(trigger->Name());
         const bool accepted = RunNameDialog(Txt("EnterTriggName"));
         trigger = dynamic_cast<CommandBlock*>(CurrentItem());
         if (!accepted || !trigger)
             return;
         trigger->text = At(kSlotEnterStringEdit).GetText();
-        modified_ = true;
         UpdateTexts(); // commands that run or test the trigger show its new name
         RefreshTree();
         return;
@@ -459,16 +443,13 @@ void ScenEditor::Modify() {
     const std::optional<SelectionPath> saved = At(kSlotScenarioTree).GetSelectionPath();
     At(kSlotComEditText).SetCommand(editedCommand_.get());
     bool accepted = false;
-    try {
+    {
+        const ScopeFailure abandon([this] { AbandonEditedCommand(kSlotComEditText); });
         accepted = RunDialog(kSlotComEditDialog, Txt("txtModCommand"));
-    } catch (...) {
-        AbandonEditedCommand(kSlotComEditText);
-        throw;
     }
     if (accepted) {
         if (CommandSeq* list = CurrentList(); list && CurrentItem())
             list->Set(currentIndex_, *editedCommand_);
-        modified_ = true;
         UpdateTexts();
         RefreshTree();
         if (saved)
@@ -484,10 +465,10 @@ void ScenEditor::Modify() {
 void ScenEditor::DeleteItem() {
     if (!HasEditableItem())
         return;
+    const EditStep step(*this, KindForItem(StepKind::DeleteTrigger));
     CommandSeq* list = CurrentList();
     const bool triggers = list == &Triggers();
     const int deleted = currentIndex_;
-    modified_ = true;
     list->Delete(deleted);
     if (triggers) {
         RenumberTriggerReferences([deleted](int v) {
@@ -542,25 +523,23 @@ void ScenEditor::PasteItem() {
             return;
         after = currentIndex_;
     }
+    const EditStep step(*this, PasteKind());
     if (list == &Triggers()) {
         const int inserted = after + 1;
         RenumberTriggerReferences([inserted](int v) { return v >= inserted ? v + 1 : v; });
     }
     list->InsertAfter(after, clipboard_->Clone());
-    SetModifiedByEdit();
     RefreshAndFollowSelection();
 }
 
 void ScenEditor::MoveItemUp() {
     if (!CurrentItem())
         return;
+    const EditStep step(*this, StepKind::MoveUp);
     CommandSeq* list = CurrentList();
     const int i = currentIndex_;
-    if (list->MoveUp(i) == 0) {
-        if (list == &Triggers())
-            RenumberTriggerReferences([i](int v) { return v == i ? i - 1 : v == i - 1 ? i : v; });
-        SetModifiedByEdit();
-    }
+    if (list->MoveUp(i) == 0 && list == &Triggers())
+        RenumberTriggerReferences([i](int v) { return v == i ? i - 1 : v == i - 1 ? i : v; });
     At(kSlotScenarioTree).DoAction(kTreeSelectPrevious);
     RefreshAndFollowSelection();
 }
@@ -568,21 +547,13 @@ void ScenEditor::MoveItemUp() {
 void ScenEditor::MoveItemDown() {
     if (!CurrentItem())
         return;
+    const EditStep step(*this, StepKind::MoveDown);
     CommandSeq* list = CurrentList();
     const int i = currentIndex_;
-    if (list->MoveDown(i) == 0) {
-        if (list == &Triggers())
-            RenumberTriggerReferences([i](int v) { return v == i ? i + 1 : v == i + 1 ? i : v; });
-        SetModifiedByEdit();
-    }
+    if (list->MoveDown(i) == 0 && list == &Triggers())
+        RenumberTriggerReferences([i](int v) { return v == i ? i + 1 : v == i + 1 ? i : v; });
     At(kSlotScenarioTree).DoAction(kTreeSelectNext);
     RefreshAndFollowSelection();
-}
-
-void ScenEditor::SetModifiedByEdit() {
-    // A moved or pasted item is a change the save-changes question must know
-    // of, or closing the editor would drop it without asking.
-    modified_ = true;
 }
 
 void ScenEditor::RenumberTriggerReferences(const std::function<int(int)>& map) {

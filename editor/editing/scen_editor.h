@@ -18,6 +18,11 @@
 #include "editor/control/control.h"
 #include "editor/control/control_events.h"
 #include "editor/control/control_table.h"
+#include "editor/control/scenario_tree_feed.h"
+#include "editor/editing/edit_history.h"
+#include "editor/editing/edit_steps.h"
+#include "editor/editing/problems.h"
+#include "editor/editing/recovery.h"
 #include "editor/model/scenario.h"
 
 #include <filesystem>
@@ -65,8 +70,12 @@ public:
     // --- state the main window switches
     bool IsLoaded() const { return loaded_; }
     void SetLoaded(bool loaded) { loaded_ = loaded; }
-    bool IsModified() const { return modified_; }
-    void SetModified(bool modified) { modified_ = modified; }
+    // Modified: the scenario is not in the state its mission files hold. It
+    // follows the edit history: undoing back to the saved state clears it.
+    bool IsModified() const;
+    // False: what the editor holds is now on disk (a save). True: the files
+    // hold none of the history's states (a save that failed).
+    void SetModified(bool modified);
     // The scenario's reset of its objects (which deletes every trigger),
     // followed by ResetSelection.
     void ResetObjects();
@@ -77,11 +86,9 @@ public:
     // --- what the dialogs set and read while they run
     bool DialogAccepted() const { return dialogAccepted_; }
     void SetDialogAccepted(bool accepted) { dialogAccepted_ = accepted; }
-    // Leaving an editing dialog with OK: accepted, and the scenario modified.
-    void AcceptDialog() {
-        dialogAccepted_ = true;
-        modified_ = true;
-    }
+    // Leaving an editing dialog with OK: accepted (whether the scenario changed
+    // the history finds out).
+    void AcceptDialog() { dialogAccepted_ = true; }
     int ExchangeValue() const { return exchangeValue_; }
     void SetExchangeValue(int value) { exchangeValue_ = value; }
     int ExchangeValue2() const { return exchangeValue2_; }
@@ -120,6 +127,9 @@ public:
     void UpdateSelection();
     // Asks for a name and appends a new trigger, selecting its ALWAYS item.
     void AddTrigger();
+    // The names of every trigger, in order, in a list that holds them all (a
+    // mission may have more triggers than the model's other tables hold).
+    model::TextList TriggerNames() const;
     // Chooses a condition / action function in CComNew and appends the command
     // (or a new IF block) to the selected trigger or the current IF block.
     void AddCondition();
@@ -143,6 +153,59 @@ public:
     // The mission properties (title and description) in CPropertiesEdit; a
     // blank title becomes the localized default title.
     void EditProperties();
+
+    // Cut is a copy and a delete, Duplicate a copy and a paste: each one step.
+    void CutItem();
+    void DuplicateItem();
+    // Loads a scenario dump (its texts) as one step; false when it cannot be read.
+    bool LoadScenarioDump(const std::filesystem::path& path);
+    // After a map re-read: the commands the map no longer fits are removed as
+    // one step, named with their number; a re-read that removes nothing only
+    // numbers the commands by the new map. Returns how many were removed.
+    int ValidateAfterMapReread();
+
+    // --- the edit history
+    // An empty history at the scenario's present state, which counts as saved
+    // (after New, Open, Close).
+    void ResetHistory();
+    bool CanUndo() const { return loaded_ && history_.CanUndo(); }
+    bool CanRedo() const { return loaded_ && history_.CanRedo(); }
+    const std::string& UndoName() const { return history_.UndoName(); }
+    const std::string& RedoName() const { return history_.RedoName(); }
+    // Puts the scenario into the state before (after) the step, rebuilds the
+    // tree and selects the item the step touched, its ancestors expanded.
+    void Undo();
+    void Redo();
+    const EditHistory& History() const { return history_; }
+
+    // The mission picture chosen in the properties (a bitmap file), or none;
+    // part of the history's states.
+    const std::string& PictureChoice() const { return picture_; }
+    void SetPictureChoice(std::string picture) { picture_ = std::move(picture); }
+
+    // --- problems, where-used and find
+    // The statements the reader left out when the mission was opened; the
+    // problems list keeps them until the mission is saved or another opened.
+    void SetLeftOut(std::vector<files::DroppedStatement> statements);
+    const std::vector<files::DroppedStatement>& LeftOut() const { return leftOut_; }
+    std::vector<Problem> Problems() const { return CheckProblems(*this, leftOut_); }
+    // Changes whenever the scenario, or what its problems check reads, may
+    // have changed.
+    std::uint64_t Revision() const { return history_.Revision() + leftOutRevision_; }
+    // Selects the tree item of a place (its ancestors expanded; a trigger
+    // itself is expanded too) and takes the selection over.
+    void ShowPlace(const CommandPlace& place);
+    // How many calls use the object at `index` of the object chooser being
+    // run (CGroupSelect, CSelAdd); -1 when the item is no object.
+    int UsesOfListItem(int index) const;
+
+    // --- the recovery file of unsaved work
+    RecoveryWriter& Recovery() { return recovery_; }
+    // Writes the recovery file when an edit is waiting for it (at most every
+    // two seconds; none while the scenario is unmodified).
+    void WriteRecoveryIfDue(RecoveryWriter::Clock::time_point now = RecoveryWriter::Clock::now());
+    // Reads recovered work into the loaded scenario as one step.
+    void RestoreUnsavedWork(const RecoveredWork& work);
 
     // A control's event or question (slots in editor/editing/control_slots.h).
     ControlAnswer OnControlEvent(int slot, const ControlEvent& data = {}) override;
@@ -203,12 +266,51 @@ private:
     void RenumberTriggerReferences(const std::function<int(int)>& map);
     // Whether the clipboard item may go into the current list.
     bool PasteFits() const;
-    void SetModifiedByEdit();
+    // One step of the history: made when an operation starts (it notes the
+    // selection), recorded when the outermost one ends, whatever the
+    // operation changed (nothing changed: no step). A standalone step records
+    // even inside another (a rename made in a dialog of an edit).
+    class EditStep {
+    public:
+        EditStep(ScenEditor& editor, StepKind kind, bool standalone = false);
+        ~EditStep();
+        EditStep(const EditStep&) = delete;
+        EditStep& operator=(const EditStep&) = delete;
+        void SetKind(StepKind kind) { kind_ = kind; }
+        void SetCount(int count) { count_ = count; }
+
+    private:
+        ScenEditor& editor_;
+        StepKind kind_;
+        int count_ = 0;
+        bool standalone_;
+        control::SelectionPath before_;
+    };
+    // The step kind of `first` (the trigger form of a group of four kinds) for
+    // an item of a list of that kind: trigger, condition, action or IF block.
+    static StepKind KindFor(StepKind first, const model::Command* item, ListKind kind);
+    StepKind KindForItem(StepKind first) const {
+        return KindFor(first, CurrentItem(), currentKind_);
+    }
+    StepKind PasteKind() const {
+        return KindFor(StepKind::PasteTrigger, clipboard_.get(), clipboardKind_);
+    }
+    void RecordStep(StepKind kind, int count, const control::SelectionPath& before);
+    // Changes made outside a step become part of the present state.
+    void SyncHistory();
+    void ApplyMove(const EditHistory::Move& move);
+    control::SelectionPath TreePath();
 
     control::ControlTable& table_;
     mutable control::Control none_; // stands in for an empty slot
+    control::ScenarioTreeFeed scenarioTree_;
     bool loaded_ = false;
-    bool modified_ = false;
+    EditHistory history_;
+    int stepDepth_ = 0;
+    std::string picture_;
+    RecoveryWriter recovery_;
+    std::vector<files::DroppedStatement> leftOut_;
+    std::uint64_t leftOutRevision_ = 0;
     bool dialogAccepted_ = false;
     bool choosingCondition_ = true;
 

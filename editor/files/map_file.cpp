@@ -1,5 +1,7 @@
 #include "editor/files/map_file.h"
 
+#include "platform/regular_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -64,44 +66,6 @@ public:
 private:
     int fd_;
     std::uint64_t size_;
-};
-
-// An open file descriptor of a regular file, closed on scope exit.
-class OpenFile {
-public:
-    OpenFile(const std::filesystem::path& hostPath, int flags) {
-        fd_ = open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0) {
-            return;
-        }
-        struct stat info {};
-        if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-            Close();
-            return;
-        }
-        size_ = static_cast<std::uint64_t>(info.st_size);
-    }
-    ~OpenFile() { Close(); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    bool IsOpen() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
-    std::uint64_t Size() const { return size_; }
-
-    // Closes the file; false when the system reports a failure (a lost write).
-    bool Close() {
-        if (fd_ < 0) {
-            return true;
-        }
-        int result = close(fd_);
-        fd_ = -1;
-        return result == 0;
-    }
-
-private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
 };
 
 std::uint32_t LittleEndian32(const unsigned char* bytes) {
@@ -354,7 +318,7 @@ MapContents ReadMapData(std::span<const unsigned char> bytes) {
 }
 
 MapContents ReadMapFile(const std::filesystem::path& hostPath) {
-    OpenFile file(hostPath, O_RDONLY);
+    platform::RegularFile file(hostPath, O_RDONLY);
     if (!file.IsOpen()) {
         MapContents contents;
         contents.status = MapReadStatus::CannotOpen;
@@ -373,45 +337,62 @@ bool ScriptPathFits(std::string_view text) {
            text.find('\0') == std::string_view::npos;
 }
 
-MapPatchStatus WriteMapScriptPath(const std::filesystem::path& hostPath, std::string_view text) {
+MapScriptPathPatch PrepareMapScriptPath(const std::filesystem::path& hostPath,
+                                        std::string_view text) {
+    MapScriptPathPatch patch;
     if (!ScriptPathFits(text)) {
-        return MapPatchStatus::TextTooLong;
+        patch.status = MapPatchStatus::TextTooLong;
+        return patch;
     }
-    OpenFile file(hostPath, O_RDWR);
+    // Opened for update, so that a map that cannot be written is reported now.
+    platform::RegularFile file(hostPath, O_RDWR);
     if (!file.IsOpen()) {
-        return MapPatchStatus::CannotOpen;
+        patch.status = MapPatchStatus::CannotOpen;
+        return patch;
     }
     FileSource source(file.Descriptor(), file.Size());
-    MapFieldLocation location = FindField(source);
+    const MapFieldLocation location = FindField(source);
     if (location.status != MapReadStatus::Read) {
-        return MapPatchStatus::Corrupt;
+        patch.status = MapPatchStatus::Corrupt;
+        return patch;
     }
     if (!location.found) {
-        return MapPatchStatus::NoScriptPathChunk;
+        patch.status = MapPatchStatus::NoScriptPathChunk;
+        return patch;
     }
-    unsigned char field[kMapScriptPathFieldSize];
-    if (!source.Read(location.offset, field, sizeof field)) {
-        return MapPatchStatus::Corrupt;
+    patch.field.resize(kMapScriptPathFieldSize);
+    if (!source.Read(location.offset, patch.field.data(), patch.field.size())) {
+        patch.status = MapPatchStatus::Corrupt;
+        return patch;
     }
-    std::memcpy(field, text.data(), text.size());
-    field[text.size()] = '\0';
+    patch.field.replace(0, text.size(), text);
+    patch.field[text.size()] = '\0';
+    patch.offset = location.offset;
+    patch.status = MapPatchStatus::Patched;
+    return patch;
+}
 
+MapPatchStatus WriteMapScriptPath(const std::filesystem::path& hostPath, std::string_view text) {
+    const MapScriptPathPatch patch = PrepareMapScriptPath(hostPath, text);
+    if (patch.status != MapPatchStatus::Patched)
+        return patch.status;
+    platform::RegularFile file(hostPath, O_RDWR);
+    if (!file.IsOpen())
+        return MapPatchStatus::CannotOpen;
     // One positioned write of the whole field; nothing else of the file is touched.
     std::size_t written = 0;
-    while (written < sizeof field) {
-        ssize_t put = pwrite(file.Descriptor(), field + written, sizeof field - written,
-                             static_cast<off_t>(location.offset + written));
-        if (put < 0 && errno == EINTR) {
+    while (written < patch.field.size()) {
+        const ssize_t put =
+            pwrite(file.Descriptor(), patch.field.data() + written, patch.field.size() - written,
+                   static_cast<off_t>(patch.offset + written));
+        if (put < 0 && errno == EINTR)
             continue;
-        }
-        if (put <= 0) {
+        if (put <= 0)
             return MapPatchStatus::WriteFailed;
-        }
         written += static_cast<std::size_t>(put);
     }
-    if (fsync(file.Descriptor()) != 0 || !file.Close()) {
+    if (fsync(file.Descriptor()) != 0 || !file.Close())
         return MapPatchStatus::WriteFailed;
-    }
     return MapPatchStatus::Patched;
 }
 

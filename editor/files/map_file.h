@@ -79,6 +79,18 @@ enum class MapPatchStatus {
     WriteFailed,       // the field could not be written back
 };
 
+// The new script path field of a map file: where it lies and its 200 bytes,
+// text with its NUL at the start and the rest as they were. `status` is
+// Patched when the field was found (the file can be opened for update), else
+// why not; nothing is written.
+struct MapScriptPathPatch {
+    MapPatchStatus status = MapPatchStatus::CannotOpen;
+    std::uint64_t offset = 0;
+    std::string field;
+};
+MapScriptPathPatch PrepareMapScriptPath(const std::filesystem::path& hostPath,
+                                        std::string_view text);
+
 // Writes text with its NUL at the start of the script path field of the map
 // file; the bytes of the field after the NUL keep their values, and nothing
 // outside the field is written.

@@ -70,14 +70,16 @@ void CheckMissionScriptPathFits(std::string_view missionName) {
                   std::string(missionName));
 }
 
-void PatchMissionMap(const Scenario& scenario) {
-    std::string text = MissionScriptPath(scenario.MissionName());
+std::optional<MapScriptPathPatch> PrepareMissionMapPatch(const Scenario& scenario) {
     CheckMissionScriptPathFits(scenario.MissionName());
-    std::string mapPath = scenario.MapDirectory() + scenario.MissionName() + ".m3d";
-    switch (WriteMapScriptPath(MapHostPath(scenario, mapPath), text)) {
+    const std::string mapPath = scenario.MapDirectory() + scenario.MissionName() + ".m3d";
+    MapScriptPathPatch patch = PrepareMapScriptPath(MapHostPath(scenario, mapPath),
+                                                    MissionScriptPath(scenario.MissionName()));
+    switch (patch.status) {
     case MapPatchStatus::Patched:
+        return patch;
     case MapPatchStatus::NoScriptPathChunk:
-        return;
+        return std::nullopt;
     case MapPatchStatus::CannotOpen:
         throw EditorError(Txt("txtNoMapFile"));
     case MapPatchStatus::Corrupt:
@@ -86,7 +88,7 @@ void PatchMissionMap(const Scenario& scenario) {
     case MapPatchStatus::WriteFailed:
         break;
     }
-    throw EditorError("Couldn't write the script path into the map file " + mapPath + ".");
+    throw EditorError("Couldn't prepare the script path of the map file " + mapPath + ".");
 }
 
 MapPathParts SplitMapPath(std::string_view path) {
@@ -135,6 +137,8 @@ bool LoadMap(Scenario& scenario, std::string_view path) {
     scenario.SetMissionName(std::move(parts.baseName));
     scenarioZones = std::move(zones);
     scenarioGroups = std::move(groups);
+    if (!path.empty())
+        scenario.SetExportable(true); // a map of its own: a new mission on it
     return true;
 }
 

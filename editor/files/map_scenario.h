@@ -3,8 +3,10 @@
 // the scenario, and the naming rules that keep dynamic group names apart from
 // the map's group names.
 
+#include "editor/files/map_file.h"
 #include "editor/model/scenario.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,13 +47,12 @@ std::string MissionScriptPath(std::string_view missionName);
 // map's 200-byte field, so the export can refuse before it writes anything.
 void CheckMissionScriptPathFits(std::string_view missionName);
 
-// The export's map step: writes the mission's script path into the map file
-// (map directory + mission name + ".m3d"); the rest of the file is unchanged.
-// Throws the localized txtNoMapFile when the map cannot be opened for update,
-// txtMapCorrupt when it is not a readable map, and a message naming the map
-// when the field cannot be written back. A map without a ".DLL" chunk is left
-// as it is.
-void PatchMissionMap(const model::Scenario& scenario);
+// The export's map step, prepared: the new script path field of the map file
+// (map directory + mission name + ".m3d") with the mission's script path; the
+// save writes it with the mission files. Nothing when the map has no ".DLL"
+// chunk (it is left as it is). Throws the localized txtNoMapFile when the map
+// cannot be opened for update and txtMapCorrupt when it is not a readable map.
+std::optional<MapScriptPathPatch> PrepareMissionMapPatch(const model::Scenario& scenario);
 
 // The parts of a map path that LoadMap keeps: everything up to and including
 // the last "\" or "/" (or the drive "X:" alone), and the file name without

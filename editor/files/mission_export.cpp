@@ -1,6 +1,7 @@
 #include "editor/files/mission_export.h"
 
 #include "editor/files/map_scenario.h"
+#include "editor/files/mission_save.h"
 #include "editor/files/scenario_dump.h"
 #include "editor/model/check.h"
 #include "editor/model/scanners.h"
@@ -8,7 +9,7 @@
 #include "editor/model/scramble.h"
 #include "editor/model/script_output.h"
 #include "editor/model/text_file.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set_transaction.h"
 #include "platform/host_path.h"
 
 #include <filesystem>
@@ -91,31 +92,25 @@ std::string TextModeBytes(std::string_view text) {
     return bytes;
 }
 
-// Replaces the file at the game path with bytes; false when that fails (the
-// old file, if any, is then unchanged).
-bool ReplaceFile(const std::string& gamePath, std::string_view bytes) {
+// Stages the file at the game path. Something else than a file where it goes
+// (a folder) is refused now, with `blocked`, so that the commit cannot fail
+// half-way on it; a temporary that cannot be written fails with `failure`.
+void Stage(platform::FileSetTransaction& save, const std::string& gamePath, std::string_view bytes,
+           const std::string& failure, const std::string& blocked) {
+    const fs::path path = platform::HostPath(gamePath);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    Check(!fs::exists(status) || fs::is_regular_file(status), blocked);
     try {
-        platform::WriteFileAtomically(platform::HostPath(gamePath), bytes);
-        return true;
+        save.StageReplacement(path, bytes);
     } catch (const std::system_error&) {
-        return false;
+        throw EditorError(failure);
     }
 }
 
-// Reads the temporary script whole, scrambles it, replaces the mission script
-// with it and deletes the temporary file. False when the temporary file cannot
-// be read or the script cannot be replaced; the old script is then unchanged.
-bool ScrambleIntoScript(const std::string& temporaryScript, const std::string& script) {
-    const fs::path source = platform::HostPath(temporaryScript);
-    std::optional<std::string> bytes = ReadWholeFile(source);
-    bool done = false;
-    if (bytes) {
-        ScrambleBuffer(reinterpret_cast<unsigned char*>(bytes->data()), bytes->size());
-        done = ReplaceFile(script, *bytes);
-    }
-    std::error_code ec;
-    fs::remove(source, ec);
-    return done;
+void Stage(platform::FileSetTransaction& save, const std::string& gamePath, std::string_view bytes,
+           const std::string& failure) {
+    Stage(save, gamePath, bytes, failure, failure);
 }
 
 } // namespace
@@ -227,19 +222,26 @@ std::string PagesFileText(const Scenario& scenario, const std::vector<PageRecord
 void ExportMission(Scenario& scenario) {
     Check(!scenario.MissionName().empty(),
           "ExportMission - no map is open, so the mission has no name.");
+    CheckWithText(scenario.Exportable(), "Cannot save mission ",
+                  scenario.MissionName() + ": it was not opened whole.");
     // Refused before anything is written.
     CheckMissionScriptPathFits(scenario.MissionName());
 
     const MissionFileNames names = BuildMissionFileNames(scenario);
-    // Every file's content is complete before the first file is replaced.
-    const MissionScript script = MissionScriptText(scenario);
+    // Every file's content is complete before the first file is touched.
+    MissionScript script = MissionScriptText(scenario);
+    ScrambleBuffer(reinterpret_cast<unsigned char*>(script.bytes.data()), script.bytes.size());
     const std::string addFile = AddFileText(scenario);
     const std::string pagesFile = PagesFileText(scenario, script.pages);
+    const std::optional<MapScriptPathPatch> mapPatch = PrepareMissionMapPatch(scenario);
 
+    FinishInterruptedSave(scenario);
     std::error_code ec;
     fs::create_directory(platform::HostPath(names.missionDirectory), ec); // may exist
 
-    Check(ReplaceFile(names.addFile, addFile), "Couldn't create .add file.");
+    // All files change together, or none does.
+    platform::FileSetTransaction save(platform::HostPath(SaveJournalPath(scenario)));
+    Stage(save, names.addFile, addFile, "Couldn't create .add file.");
 
     MissionPaths& paths = scenario.Paths();
     paths.addFile = names.addFile;
@@ -250,15 +252,17 @@ void ExportMission(Scenario& scenario) {
     paths.descriptionFile = names.descriptionFile;
     paths.picture = names.picture;
 
-    Check(ReplaceFile(names.temporaryScript, script.bytes),
-          "Couldn't create script temporary file.");
-    CheckWithText(ScrambleIntoScript(names.temporaryScript, names.script),
-                  "Couldn't write the mission script file ", names.script + ".");
-    Check(ReplaceFile(names.pagesFile, pagesFile), "Couldn't write mission pages file.");
-    Check(ReplaceFile(names.descriptionFile, scenario.Description()),
-          "Can't write description file.");
-
-    PatchMissionMap(scenario);
+    Stage(save, names.script, script.bytes, "Couldn't create script temporary file.",
+          "Couldn't write the mission script file " + names.script + ".");
+    Stage(save, names.pagesFile, pagesFile, "Couldn't write mission pages file.");
+    Stage(save, names.descriptionFile, scenario.Description(), "Can't write description file.");
+    if (mapPatch)
+        save.StagePatch(MapHostPath(scenario, names.mapFile), mapPatch->offset, mapPatch->field);
+    try {
+        save.Commit();
+    } catch (const std::system_error& error) {
+        throw EditorError("Couldn't save mission " + scenario.MissionName() + ": " + error.what());
+    }
 }
 
 void DeleteMission(const Scenario& scenario, std::string_view fileOrPath) {

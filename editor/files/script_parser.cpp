@@ -28,6 +28,10 @@ constexpr std::string_view kAlways = "ALWAYS";
 constexpr const char* kActionNotFound = "Script parsing error - action block not found.";
 constexpr const char* kNotRecognized = " : script command is not recognized.";
 constexpr const char* kNoFunctionId = "Script parsing error - no expected function ID.";
+// An ELSE where a THEN branch's call should stand: its "]" is missing, so the
+// branch ran on to the ELSE branch's closing bracket.
+constexpr const char* kNoBracketBeforeElse =
+    "Script parsing error - incorrect IF, no ] before ELSE.";
 
 // The comparison operators, by index.
 constexpr std::string_view kOperators[] = {"==", "!=", ">", "<"};
@@ -111,14 +115,15 @@ bool KeywordAt(std::string_view text, std::string_view keyword, int at) {
 
 int FindKeyword(std::string_view text, std::string_view keyword, int from, int end) {
     end = std::min(end, static_cast<int>(text.size()));
+    // Only the range is searched: a keyword missing from a trigger must not
+    // cost a scan to the end of the script.
+    const std::string_view range = text.substr(0, static_cast<size_t>(std::max(end, 0)));
     for (int at = std::max(from, 0); at + static_cast<int>(keyword.size()) <= end; ++at) {
-        const size_t found = text.find(keyword, static_cast<size_t>(at));
-        if (found == std::string_view::npos ||
-            static_cast<int>(found) + static_cast<int>(keyword.size()) > end)
+        const size_t found = range.find(keyword, static_cast<size_t>(at));
+        if (found == std::string_view::npos)
             return -1;
         at = static_cast<int>(found);
         // The word must also end within the range.
-        std::string_view range = text.substr(0, static_cast<size_t>(end));
         if (KeywordAt(range, keyword, at))
             return at;
     }
@@ -147,21 +152,69 @@ private:
 ScriptParser::ScriptParser(Scenario& scenario, const PageList& pages, std::string_view text)
     : scenario_(scenario), pages_(pages), text_(text.substr(0, text.find('\0'))) {}
 
-std::vector<DroppedStatement> ScriptParser::Dropped() const {
-    // One pass over the line starts places every statement.
+std::vector<ScriptLocation> ScriptParser::Locate(const std::vector<int>& offsets) const {
     std::vector<int> lineStarts = {0};
     for (size_t i = 0; i < text_.size(); ++i)
         if (text_[i] == '\n' ||
             (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
             lineStarts.push_back(static_cast<int>(i + 1));
-    std::vector<DroppedStatement> placed = dropped_;
-    for (DroppedStatement& statement : placed) {
-        const int offset = statement.where.offset;
+    std::vector<ScriptLocation> located;
+    located.reserve(offsets.size());
+    for (const int offset : offsets) {
         const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
-        statement.where.line = static_cast<int>(line - lineStarts.begin()) + 1;
-        statement.where.column = offset - *line + 1;
+        located.push_back(
+            {offset, static_cast<int>(line - lineStarts.begin()) + 1, offset - *line + 1});
     }
+    return located;
+}
+
+std::vector<DroppedStatement> ScriptParser::Dropped() const {
+    std::vector<int> offsets;
+    for (const DroppedStatement& statement : dropped_)
+        offsets.push_back(statement.where.offset);
+    const std::vector<ScriptLocation> located = Locate(offsets);
+    std::vector<DroppedStatement> placed = dropped_;
+    for (size_t i = 0; i < placed.size(); ++i)
+        placed[i].where = located[i];
     return placed;
+}
+
+ScriptPlaces ScriptParser::Places() const {
+    std::vector<int> offsets;
+    for (const auto& [command, offset] : places_)
+        offsets.push_back(offset);
+    const std::vector<ScriptLocation> located = Locate(offsets);
+    ScriptPlaces places;
+    for (size_t i = 0; i < places_.size(); ++i)
+        places.emplace(places_[i].first, located[i]);
+    return places;
+}
+
+std::string ScriptParser::StatementText(int pos) const {
+    std::string_view rest(At(pos));
+    rest = rest.substr(0, rest.find_first_of("\r\n"));
+    // A condition ends where the next one is joined on.
+    int depth = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        depth += rest[i] == '(' ? 1 : rest[i] == ')' ? -1 : 0;
+        const int at = pos + static_cast<int>(i);
+        if (depth <= 0 && i > 0 && (Keyword(at, kAnd) || Keyword(at, kOr))) {
+            rest = rest.substr(0, i);
+            break;
+        }
+    }
+    const size_t end = rest.find_last_not_of(" \t,");
+    return std::string(rest.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+bool ScriptParser::WrittenAsNoCondition(int pos) const {
+    // The writer puts an empty list as " ALWAYS" after the blank that ends
+    // "IF " or "CONDITION \t"; the declared Always comes right after it.
+    if (pos < 2)
+        return false;
+    const char before = text_[static_cast<size_t>(pos) - 1];
+    const char twoBefore = text_[static_cast<size_t>(pos) - 2];
+    return before == ' ' && (twoBefore == ' ' || twoBefore == '\t');
 }
 
 int ScriptParser::SkipBlanksAt(int pos) const {
@@ -237,12 +290,22 @@ void ScriptParser::ParseTriggers(int begin, int end) {
             pos = ParseCommands(trigger->actions, pos, triggerEnd);
         pos = std::max(pos, triggerEnd);
         at_ = condition;
-        trigger->UpdateText(scenario_);
+        places_.emplace_back(trigger.get(), condition);
         scenario_.Triggers().Append(std::move(trigger));
     }
 }
 
 void ScriptParser::ParseStatement(ConditionSet& conditions, int start, int end) {
+    const size_t droppedBefore = dropped_.size();
+    ParseConditions(conditions, start, end);
+    for (size_t i = droppedBefore; i < dropped_.size(); ++i) {
+        dropped_[i].conditionList = conditionLists_;
+        dropped_[i].emptiedConditions = conditions.Count() == 0;
+    }
+    ++conditionLists_;
+}
+
+void ScriptParser::ParseConditions(ConditionSet& conditions, int start, int end) {
     if (start >= end)
         return;
     const Limit range(*this, end);
@@ -253,7 +316,7 @@ void ScriptParser::ParseStatement(ConditionSet& conditions, int start, int end) 
     // declared Always, and so is every later ALWAYS.
     if (Keyword(pos, kAlways)) {
         const int after = SkipBlanksAt(pos + static_cast<int>(kAlways.size()));
-        if (!Keyword(after, kAnd))
+        if (!Keyword(after, kAnd) && !(keepLoneAlways_ && !WrittenAsNoCondition(pos)))
             return;
     }
     for (;;) {
@@ -340,11 +403,13 @@ int ScriptParser::ParseCommands(CommandSeq& sequence, int start, int end) {
             if (CharAt(pos) == ',')
                 ++pos;
             at_ = ifAt;
-            block->UpdateText(scenario_);
+            places_.emplace_back(block.get(), ifAt);
             sequence.Append(std::move(block));
             continue;
         }
 
+        if (Keyword(pos, kElse))
+            Fail(pos, kNoBracketBeforeElse);
         Pending pending;
         auto owned = std::make_unique<TermCommand>();
         pending.command = owned.get();
@@ -581,7 +646,8 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
     at_ = statementAt;
     if (!pending.resolvable) {
         // An argument names no known object: the statement is dropped.
-        dropped_.push_back({pending.name, ScriptLocation{statementAt, 0, 0}});
+        dropped_.push_back({pending.name, ScriptLocation{statementAt, 0, 0},
+                            scenario_.Triggers().Count(), StatementText(statementAt)});
         return;
     }
     if (IsPageCall(pending.name))
@@ -593,9 +659,9 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
     Template* bound = nullptr;
     // The writer writes AskQuestionEx as ShowPageEx; as a condition it is the question.
     if (asCondition && pending.name == "ShowPageEx")
-        bound = scenario_.BindCommand(command, "AskQuestionEx", byName);
+        bound = scenario_.BindCommand(command, "AskQuestionEx", byName, false);
     if (!bound)
-        bound = scenario_.BindCommand(command, pending.name, byName);
+        bound = scenario_.BindCommand(command, pending.name, byName, false);
     if (!bound)
         Fail(statementAt, pending.name + kNotRecognized);
     // A compared call takes its operator from the argument before the value;
@@ -607,6 +673,7 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
             Fail(statementAt,
                  "Scenario::ParseFunArg - no comparison operator in " + pending.name + ".");
     }
+    places_.emplace_back(owned.get(), statementAt);
     list.Append(std::move(owned));
 }
 

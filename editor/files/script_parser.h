@@ -40,12 +40,20 @@ public:
     // The statements left out so far because an argument names no known
     // object, with their places.
     std::vector<DroppedStatement> Dropped() const;
+    // Where each trigger, IF block and call made so far began.
+    ScriptPlaces Places() const;
+
+    // Reads a lone ALWAYS as the writer distinguishes it (see MissionState).
+    void KeepLoneAlways(bool keep) { keepLoneAlways_ = keep; }
 
     // The triggers of the script block text[begin, end), appended to the
-    // scenario's triggers.
+    // scenario's triggers. Their texts are not composed: a trigger reference
+    // names a trigger that may stand later, so the reader composes them once
+    // the whole script is read.
     void ParseTriggers(int begin, int end);
 
-    // The conditions of text[start, end) into the list.
+    // The conditions of text[start, end) into the list. When every one of
+    // them is left out, the statements left out say so.
     void ParseStatement(model::ConditionSet& conditions, int start, int end);
     // The actions and IF blocks of text[start, end) into the sequence; returns
     // where it stopped.
@@ -90,6 +98,13 @@ private:
     void Finish(Pending& pending, std::unique_ptr<model::TermCommand> owned,
                 model::CommandSeq& list, bool asCondition, int statementAt);
     void AttachPage(model::TermCommand& command) const;
+    // The line and column of every offset, in one pass over the line starts.
+    std::vector<ScriptLocation> Locate(const std::vector<int>& offsets) const;
+    void ParseConditions(model::ConditionSet& conditions, int start, int end);
+    // The statement at pos as far as its line goes, without the separator.
+    std::string StatementText(int pos) const;
+    // True when the ALWAYS at pos is the writer's form of an empty list.
+    bool WrittenAsNoCondition(int pos) const;
 
     model::Scenario& scenario_;
     const PageList& pages_;
@@ -97,6 +112,9 @@ private:
     std::string text_;
     int at_ = 0;
     std::vector<DroppedStatement> dropped_;
+    int conditionLists_ = 0;                                    // condition lists read so far
+    std::vector<std::pair<const model::Command*, int>> places_; // command, offset
+    bool keepLoneAlways_ = false;
 };
 
 } // namespace plotwright::files

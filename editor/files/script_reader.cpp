@@ -2,6 +2,8 @@
 
 #include "editor/files/map_scenario.h"
 #include "editor/files/mission_export.h"
+#include "editor/files/mission_save.h"
+#include "editor/files/page_text.h"
 #include "editor/files/script_parser.h"
 #include "editor/model/scanners.h"
 #include "editor/model/scenario.h"
@@ -22,7 +24,6 @@ constexpr std::string_view kScriptLine = "#SCRIPT";
 constexpr std::string_view kScriptWord = "SCRIPT";
 constexpr std::string_view kEnd = "#END";
 // Longest page text the reader keeps.
-constexpr size_t kMaxPageText = 511;
 
 bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
@@ -178,12 +179,28 @@ ScriptLocation LocateInScript(std::string_view script, int offset) {
     return where;
 }
 
+std::string PlacedErrorText(std::string_view file, const ScriptError& error) {
+    const ScriptLocation& where = error.Where();
+    return std::string(file) + ":" + std::to_string(where.line) + ":" +
+           std::to_string(where.column) + ": " + error.what();
+}
+
 bool OpenMission(Scenario& scenario, std::string_view mapPath, bool skipMissionFiles,
                  MissionState& state) {
+    scenario.SetExportable(false);
     scenario.ResetObjects();
     const bool loaded = LoadMap(scenario, mapPath);
-    if (loaded && !skipMissionFiles)
+    scenario.SetExportable(false);
+    if (loaded && !skipMissionFiles) {
+        FinishInterruptedSave(scenario);
         LoadMission(scenario, state);
+    }
+    // The values just read are in this map's numbering; a validation before
+    // the editor next loses activation must not renumber them from the zero
+    // the reset left.
+    if (loaded)
+        scenario.RecordGroupCounts();
+    scenario.SetExportable(loaded);
     return loaded;
 }
 
@@ -194,34 +211,49 @@ int LoadMission(Scenario& scenario, MissionState& state) {
     scenario.Paths().picture = names.picture;
 
     state.scriptText.clear();
+    state.scriptFile = MissionScriptPath(scenario.MissionName());
     state.dropped.clear();
+    MissionTexts texts;
     if (std::optional<std::string> script = read(names.script)) {
         ScrambleBuffer(reinterpret_cast<unsigned char*>(script->data()), script->size());
-        state.scriptText = std::move(*script);
+        texts.script = std::move(*script);
     }
-
     const std::optional<std::string> add = read(names.addFile);
-    if (!add) {
-        state.scriptText.clear();
+    if (!add)
         return 0;
-    }
-    scenario.SetTitle(
-        add->substr(0, std::min(add->find_first_of(std::string_view("\r\n\0", 3)), add->size())));
-
-    if (std::optional<std::string> description = read(names.descriptionFile))
-        scenario.SetDescription(std::move(*description));
-
-    state.pages.clear();
-    if (const std::optional<std::string> pages = read(names.pagesFile))
-        ReadPagesFile(scenario, *pages, state.pages);
-
-    ParseScript(scenario, state);
-    FixDynGroupNames(scenario);
+    texts.title =
+        add->substr(0, std::min(add->find_first_of(std::string_view("\r\n\0", 3)), add->size()));
+    texts.description = read(names.descriptionFile);
+    texts.pages = read(names.pagesFile);
+    ReadMissionTexts(scenario, std::move(texts), state);
     return 1;
 }
 
+void ReadMissionTexts(Scenario& scenario, MissionTexts texts, MissionState& state) {
+    scenario.SetTitle(std::move(texts.title));
+    if (texts.description)
+        scenario.SetDescription(std::move(*texts.description));
+    state.pages.clear();
+    if (texts.pages)
+        ReadPagesFile(scenario, *texts.pages, state.pages);
+    state.scriptText = std::move(texts.script);
+    ReadScriptUncomposed(scenario, state);
+    FixDynGroupNames(scenario);
+    // A trigger-number argument names a trigger that may stand later in the
+    // script: its text is right only once every trigger has been read.
+    scenario.UpdateTexts();
+}
+
 void ParseScript(Scenario& scenario, MissionState& state) {
+    ReadScriptUncomposed(scenario, state);
+    if (state.scriptBlockFound)
+        scenario.UpdateTexts();
+}
+
+void ReadScriptUncomposed(Scenario& scenario, MissionState& state) {
     state.dropped.clear();
+    state.places.clear();
+    state.scriptBlockFound = false;
     if (state.scriptText.empty())
         return;
     scenario.Triggers().Clear();
@@ -230,9 +262,13 @@ void ParseScript(Scenario& scenario, MissionState& state) {
     const std::optional<size_t> blockStart = ScriptBlockStart(text);
     if (!blockStart)
         return;
+    state.scriptBlockFound = true;
+    // A script cut off inside its block would read as fewer triggers, and the
+    // next save would lose the rest.
     const size_t blockEnd = text.find(kEnd, *blockStart);
-    if (blockEnd == std::string_view::npos)
-        return;
+    Check(blockEnd != std::string_view::npos,
+          (state.scriptFile.empty() ? "" : state.scriptFile + ": ") +
+              "the mission script ends before #END");
 
     TextFile names;
     names.OpenFromMemory(text);
@@ -242,18 +278,25 @@ void ParseScript(Scenario& scenario, MissionState& state) {
     ReadNames(names, "#PLAYERS", scenario.GetGroup(kPlayersGroup));
 
     ScriptParser parser(scenario, state.pages, text);
+    parser.KeepLoneAlways(state.ownScript);
     try {
         parser.ParseTriggers(static_cast<int>(*blockStart), static_cast<int>(blockEnd));
     } catch (const ScriptError&) {
         state.dropped = parser.Dropped();
+        state.places = parser.Places();
+        // The triggers read before the error stay, with their texts.
+        scenario.UpdateTexts();
         throw;
     } catch (const EditorError& error) {
         state.dropped = parser.Dropped();
+        state.places = parser.Places();
+        scenario.UpdateTexts();
         // A failure inside the model (a ninth argument, an unterminated
         // quote ...) is placed where the parser stood.
         throw ScriptError(error.what(), LocateInScript(text, parser.Position()));
     }
     state.dropped = parser.Dropped();
+    state.places = parser.Places();
     ReadTriggerNames(names, scenario);
 }
 

@@ -13,8 +13,10 @@
 #include "editor/model/check.h"
 #include "editor/model/command.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plotwright::model {
@@ -42,7 +44,18 @@ ScriptLocation LocateInScript(std::string_view script, int offset);
 struct DroppedStatement {
     std::string name;     // the function name as the script spells it
     ScriptLocation where; // the statement's place in the unscrambled script
+    int trigger = -1;     // the index the trigger it stood in was given
+    std::string text;     // the statement as the script has it, up to its line's end
+    // It was a condition, and the conditions of its trigger or IF block were
+    // all left out: what was read has none, so it runs at once.
+    bool emptiedConditions = false;
+    int conditionList = -1; // which condition list of the script, counted from 0
 };
+
+// Where the reader found each trigger (its CONDITION keyword), IF block and
+// single call of the script, by the command it became. Valid while those
+// commands live: an edit that replaces a command leaves its entry behind.
+using ScriptPlaces = std::unordered_map<const model::Command*, ScriptLocation>;
 
 // What the reader keeps of a mission besides the scenario itself.
 struct MissionState {
@@ -51,8 +64,19 @@ struct MissionState {
     PageList pages;
     // The unscrambled mission script; empty when there is none.
     std::string scriptText;
+    // The script's game path, for messages ("UserMissions\NAME\NAME.cms").
+    std::string scriptFile;
+    // Whether the script has a script block ("#SCRIPT"); a script without one
+    // is read as a mission without triggers.
+    bool scriptBlockFound = false;
+    // Set for a script this editor wrote itself (a recovery file): a lone
+    // ALWAYS with a single blank before it is then the declared Always, as
+    // the writer puts an empty condition list as " ALWAYS" after its blank.
+    bool ownScript = false;
     // The statements the last ParseScript left out, in script order.
     std::vector<DroppedStatement> dropped;
+    // Where the last ParseScript found the commands it made.
+    ScriptPlaces places;
 };
 
 class ScriptError : public model::EditorError {
@@ -64,6 +88,9 @@ public:
 private:
     ScriptLocation where_;
 };
+
+// A reader error placed as the command line prints it: "FILE:LINE:COL: message".
+std::string PlacedErrorText(std::string_view file, const ScriptError& error);
 
 // Clears the scenario (ResetObjects), reads the map at mapPath (LoadMap: a
 // game path, relative paths taken from the game directory) and, when that
@@ -81,10 +108,28 @@ bool OpenMission(model::Scenario& scenario, std::string_view mapPath, bool skipM
 // and nothing else is read), 1 otherwise.
 int LoadMission(model::Scenario& scenario, MissionState& state);
 
+// A mission's texts as its files hold them (the script unscrambled).
+struct MissionTexts {
+    std::string title;
+    std::optional<std::string> description;
+    std::optional<std::string> pages;
+    std::string script;
+};
+
+// Reads a mission from its texts into the scenario whose map is loaded, as
+// LoadMission reads its files: title, description, pages, the script (parsed
+// into state.scriptText's triggers), the dynamic group names fixed, every text
+// composed. state.scriptFile names the script in messages.
+void ReadMissionTexts(model::Scenario& scenario, MissionTexts texts, MissionState& state);
+
 // Parses state.scriptText into the scenario: removes every trigger, reads the
-// name sections and the triggers of the script block. Does nothing without a
-// script text.
+// name sections and the triggers of the script block, then composes every
+// text. Does nothing without a script text.
 void ParseScript(model::Scenario& scenario, MissionState& state);
+// The same without composing the texts of a script read whole (a reader that
+// changes names afterwards composes them once, after that); the triggers read
+// before an error are composed.
+void ReadScriptUncomposed(model::Scenario& scenario, MissionState& state);
 
 // Rebuilds the page list and the objective texts from the text of a pages
 // file.

@@ -7,6 +7,7 @@
 #include "editor/model/text_group.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace plotwright::model {
@@ -49,6 +50,8 @@ public:
     int MoveUp(int i);
     int MoveDown(int i);
     void Clear() { items_.clear(); }
+    // Hands every command to the caller, in order; the list is empty after.
+    std::vector<std::unique_ptr<Command>> TakeAll() { return std::exchange(items_, {}); }
     // Deletes every command, then appends a clone of each of the other's.
     void Assign(const CommandSeq& other);
 

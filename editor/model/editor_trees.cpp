@@ -4,43 +4,96 @@
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plotwright::model {
 
 namespace {
 
-std::string Marked(const char* mark, const std::string& text) {
-    return mark + text;
-}
+// The headings' texts, looked up once per walk.
+struct Headings {
+    const std::string& condition = Txt("txtCONDITION");
+    const std::string& action = Txt("txtACTION");
+    const std::string& always = Txt("txtALWAYS");
+    const std::string& ifHeading = Txt("txtIF");
+    const std::string& thenHeading = Txt("txtTHEN");
+    const std::string& elseHeading = Txt("txtELSE");
+};
 
 // The conditions under a "&w" heading: one "&y" node each, or "&y" txtALWAYS.
-void AddConditions(TextNode& parent, const ConditionSet& conditions) {
+template <class Visit>
+void ConditionRows(const ConditionSet& conditions, int depth, const Headings& texts, Visit& visit) {
     if (conditions.Count() == 0) {
-        parent.Add(Marked(kConditionMark, Txt("txtALWAYS")));
+        visit(ScenarioRow{depth, kConditionMark, texts.always});
         return;
     }
     for (const auto& condition : conditions.conditions)
-        parent.Add(Marked(kConditionMark, condition->text));
+        visit(ScenarioRow{depth, kConditionMark, condition->text});
 }
 
-void AddActions(TextNode& parent, const CommandSeq& actions) {
+template <class Visit> void ActionRows(const CommandSeq& actions, int depth, Visit& visit) {
     for (const auto& action : actions)
-        parent.Add(action->text);
+        visit(ScenarioRow{depth, {}, action->text});
 }
 
-void AddAction(TextNode& parent, Command& action, const Scenario& scenario) {
-    auto* ifBlock = dynamic_cast<IfBlock*>(&action);
-    if (!ifBlock) {
-        parent.Add(action.text);
+template <class Visit>
+void ActionRow(Command& action, const Scenario& scenario, int depth, const Headings& texts,
+               Visit& visit) {
+    if (action.type != Command::kIfBlock) {
+        visit(ScenarioRow{depth, {}, action.text});
         return;
     }
-    ifBlock->UpdateText(scenario);
-    TextNode* node = parent.Add(ifBlock->text);
-    AddConditions(*node->Add(Marked(kHeadingMark, Txt("txtIF"))), ifBlock->conditions);
-    AddActions(*node->Add(Marked(kHeadingMark, Txt("txtTHEN"))), ifBlock->thenActions);
-    AddActions(*node->Add(Marked(kHeadingMark, Txt("txtELSE"))), ifBlock->elseActions);
+    auto& ifBlock = static_cast<IfBlock&>(action);
+    ifBlock.UpdateText(scenario);
+    visit(ScenarioRow{depth, {}, ifBlock.text});
+    visit(ScenarioRow{depth + 1, kHeadingMark, texts.ifHeading});
+    ConditionRows(ifBlock.conditions, depth + 2, texts, visit);
+    visit(ScenarioRow{depth + 1, kHeadingMark, texts.thenHeading});
+    ActionRows(ifBlock.thenActions, depth + 2, visit);
+    visit(ScenarioRow{depth + 1, kHeadingMark, texts.elseHeading});
+    ActionRows(ifBlock.elseActions, depth + 2, visit);
+}
+
+template <class Visit>
+void TriggerRows(const CommandBlock& trigger, const Scenario& scenario, const Headings& texts,
+                 Visit& visit) {
+    visit(ScenarioRow{0, kTriggerMark, trigger.Name()});
+    visit(ScenarioRow{1, kHeadingMark, texts.condition});
+    ConditionRows(trigger.conditions, 2, texts, visit);
+    visit(ScenarioRow{1, kHeadingMark, texts.action});
+    for (const auto& action : trigger.actions)
+        ActionRow(*action, scenario, 2, texts, visit);
+}
+
+// A packed row: its depth in one byte, the length of mark and text in four
+// bytes, then mark and text.
+void AppendPackedRow(std::string& packed, const ScenarioRow& row) {
+    const auto length = static_cast<std::uint32_t>(row.mark.size() + row.text.size());
+    packed += static_cast<char>(row.depth);
+    packed.append(reinterpret_cast<const char*>(&length), sizeof length);
+    packed.append(row.mark).append(row.text);
+}
+
+// True when the packed text starts with the row; the row is then taken off it.
+bool TakePackedRow(std::string_view& packed, const ScenarioRow& row) {
+    constexpr size_t kHead = 1 + sizeof(std::uint32_t);
+    const size_t length = row.mark.size() + row.text.size();
+    if (packed.size() < kHead + length || packed[0] != static_cast<char>(row.depth))
+        return false;
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, packed.data() + 1, sizeof stored);
+    if (stored != length)
+        return false;
+    const std::string_view text = packed.substr(kHead, length);
+    if (text.substr(0, row.mark.size()) != row.mark || text.substr(row.mark.size()) != row.text)
+        return false;
+    packed.remove_prefix(kHead + length);
+    return true;
 }
 
 // The walk that both the chooser tree and the mapping back use, so that they
@@ -70,17 +123,57 @@ void WalkChooser(const FunctionCatalogue& catalogue, ChooserKind kind,
 
 } // namespace
 
+void ForEachTriggerRow(const CommandBlock& trigger, const Scenario& scenario,
+                       const std::function<void(const ScenarioRow&)>& visit) {
+    const Headings texts;
+    TriggerRows(trigger, scenario, texts, visit);
+}
+
+void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario) {
+    // The node last made at each depth: a row's parent is the one above it.
+    std::vector<TextNode*> made;
+    const Headings texts;
+    auto make = [&](const ScenarioRow& row) {
+        std::string text;
+        text.reserve(row.mark.size() + row.text.size());
+        text.append(row.mark).append(row.text);
+        const size_t depth = static_cast<size_t>(row.depth);
+        TextNode* node =
+            depth == 0 ? AddNode(tree, std::move(text)) : made[depth - 1]->Add(std::move(text));
+        made.resize(depth);
+        made.push_back(node);
+    };
+    TriggerRows(trigger, scenario, texts, make);
+}
+
+std::string PackTriggerRows(const CommandBlock& trigger, const Scenario& scenario) {
+    std::string packed;
+    const Headings texts;
+    auto pack = [&](const ScenarioRow& row) { AppendPackedRow(packed, row); };
+    TriggerRows(trigger, scenario, texts, pack);
+    return packed;
+}
+
+bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger,
+                    const Scenario& scenario) {
+    bool same = true;
+    const Headings texts;
+    auto compare = [&](const ScenarioRow& row) {
+        // After a difference the walk goes on for the IF blocks' texts only.
+        if (same)
+            same = TakePackedRow(packed, row);
+    };
+    TriggerRows(trigger, scenario, texts, compare);
+    return same && packed.empty();
+}
+
 TextTree BuildScenarioTree(const Scenario& scenario) {
     TextTree tree;
     for (const auto& command : scenario.Triggers()) {
         const auto* trigger = dynamic_cast<const CommandBlock*>(command.get());
         if (!trigger)
             continue; // the trigger list holds nothing else
-        TextNode* node = AddNode(tree, Marked(kTriggerMark, trigger->Name()));
-        AddConditions(*node->Add(Marked(kHeadingMark, Txt("txtCONDITION"))), trigger->conditions);
-        TextNode* actions = node->Add(Marked(kHeadingMark, Txt("txtACTION")));
-        for (const auto& action : trigger->actions)
-            AddAction(*actions, *action, scenario);
+        AppendTriggerNode(tree, *trigger, scenario);
     }
     return tree;
 }

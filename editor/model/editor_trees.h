@@ -10,10 +10,13 @@
 #include "editor/model/text_node.h"
 #include "editor/model/unit_catalog.h"
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace plotwright::model {
 
+class CommandBlock;
 class Scenario;
 
 // Style marks: a two-character prefix the skinned tree draws as a style.
@@ -32,6 +35,33 @@ inline constexpr const char* kIfBlockFunction = "IfBlock";
 // and gets the "&w" txtIF, txtTHEN and txtELSE children; the ELSE heading is
 // there also when its list is empty.
 TextTree BuildScenarioTree(const Scenario& scenario);
+
+// One node of a trigger's part of the scenario tree: its depth below the
+// trigger (0 is the trigger's own node) and its text, a style mark (possibly
+// empty) followed by the shown text.
+struct ScenarioRow {
+    int depth = 0;
+    std::string_view mark;
+    std::string_view text;
+};
+
+// The nodes BuildScenarioTree makes for one trigger, in the order a walk of
+// the tree meets them (a node, then its children). An IF block recomposes its
+// text first, as the builder does.
+void ForEachTriggerRow(const CommandBlock& trigger, const Scenario& scenario,
+                       const std::function<void(const ScenarioRow&)>& visit);
+
+// Appends the trigger's node, as BuildScenarioTree makes it, to the tree.
+void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario);
+
+// The trigger's rows (depths and texts) packed into one string, kept to tell
+// later whether the trigger still shows the same: comparing with the packed
+// rows reads them in one sweep instead of node by node.
+std::string PackTriggerRows(const CommandBlock& trigger, const Scenario& scenario);
+
+// True when the trigger's rows now are exactly the packed ones (texts and
+// shape); recomposes the trigger's IF blocks as the builder does.
+bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger, const Scenario& scenario);
 
 // Which functions a chooser offers.
 struct ChooserKind {

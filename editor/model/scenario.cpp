@@ -182,8 +182,8 @@ int Scenario::FindUnitTypeByText(std::string_view text) const {
     return model::FindUnitTypeByText(unitTypes_, text);
 }
 
-Template* Scenario::BindCommand(TermCommand& command, std::string_view name,
-                                unsigned groupNumbered) {
+Template* Scenario::BindCommand(TermCommand& command, std::string_view name, unsigned groupNumbered,
+                                bool composeText) {
     for (Template& entry : functions_) {
         if (entry.name != name || entry.form != command.form ||
             entry.argumentCount != command.argumentCount)
@@ -200,7 +200,8 @@ Template* Scenario::BindCommand(TermCommand& command, std::string_view name,
             if (entry.group[j] == kDynGroupsGroup && (groupNumbered >> j & 1u) != 0 &&
                 command.value[j] >= mapGroups)
                 command.value[j] -= mapGroups;
-        command.UpdateText(*this);
+        if (composeText)
+            command.UpdateText(*this);
         return &entry;
     }
     command.function = nullptr;

@@ -64,6 +64,12 @@ public:
     const MissionPaths& Paths() const { return paths_; }
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title) { title_ = std::move(title); }
+
+    // Whether the scenario holds a whole mission that may be saved: false from
+    // the start of a mission's reading until it succeeds, so that a failed
+    // open never saves a half-read or stale scenario over a mission.
+    bool Exportable() const { return exportable_; }
+    void SetExportable(bool exportable) { exportable_ = exportable; }
     const std::string& Description() const { return description_; }
     void SetDescription(std::string description) { description_ = std::move(description); }
 
@@ -124,13 +130,15 @@ public:
     int FindUnitTypeByText(std::string_view text) const;
     // Binds a command read from a script (form, values and count set) to the
     // first template of that name, form, argument count and constants; composes
-    // its text. Returns the template, or nullptr (the command stays unbound).
+    // its text unless `composeText` is false (a reader that composes every
+    // text once the whole script is read). Returns the template, or nullptr
+    // (the command stays unbound).
     // Bit j of groupNumbered marks argument j as resolved into the "groups"
     // numbering (ResolveObjectName puts dynamic groups behind the map groups):
     // only such values of a "dyngroups" argument get the number of map groups
     // subtracted; every other value indexes the dynamic groups already.
-    Template* BindCommand(TermCommand& command, std::string_view name,
-                          unsigned groupNumbered = ~0u);
+    Template* BindCommand(TermCommand& command, std::string_view name, unsigned groupNumbered = ~0u,
+                          bool composeText = true);
 
     // Recomposes the texts of every trigger.
     void UpdateTexts() { triggers_.UpdateTexts(*this); }
@@ -152,6 +160,7 @@ private:
     NationCatalog upgrades_;
     FunctionCatalogue functions_;
     int recordedGroupCount_ = 0;
+    bool exportable_ = true;
     int recordedZoneCount_ = 0;
     int currentTrigger_ = 0;
     CommandSeq triggers_;

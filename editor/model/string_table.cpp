@@ -63,4 +63,19 @@ void StringTable::Clear() {
     TheTable().clear();
 }
 
+std::string FillPlaces(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string filled;
+    const std::string_view* next = values.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "%s") == 0) {
+            if (next != values.end())
+                filled += *next++;
+            ++i;
+        } else {
+            filled += text[i];
+        }
+    }
+    return filled;
+}
+
 } // namespace plotwright::model

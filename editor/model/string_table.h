@@ -2,6 +2,7 @@
 // The localized texts of the editor, loaded once from "Data\str" and looked up
 // by keys beginning with "txt". One table for the whole process.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,16 @@ public:
 inline const std::string& Txt(std::string_view key) {
     return StringTable::Lookup(key);
 }
+
+// A text of the editor's own that a string file may translate: the value of
+// key, or the built-in English text when the file has none.
+inline std::string TxtOr(std::string_view key, std::string_view builtIn) {
+    const std::string& text = StringTable::Lookup(key);
+    return text.empty() ? std::string(builtIn) : text;
+}
+
+// The text with each "%s" replaced by the next of values, in order; a "%s"
+// without a value is left out.
+std::string FillPlaces(std::string_view text, std::initializer_list<std::string_view> values);
 
 } // namespace plotwright::model

@@ -4,6 +4,7 @@
 #include "editor/model/scanners.h"
 #include "editor/model/scenario.h"
 
+#include <optional>
 #include <string_view>
 
 namespace plotwright::model {
@@ -14,6 +15,11 @@ namespace {
 bool IsBracedGroup(std::string_view group) {
     return group == kSwitchesGroup || group == kPlayersGroup || group == kMapGroupsGroup ||
            group == kZonesGroup || group == kDynGroupsGroup || group == kTimersGroup;
+}
+
+// Groups of the map's objects, found again by name when the map is read again.
+bool NamesMapObject(std::string_view group) {
+    return group == kZonesGroup || group == kMapGroupsGroup;
 }
 
 // Index of the first text equal to text, or -1.
@@ -56,10 +62,16 @@ void TermCommand::UpdateText(const Scenario& scenario) {
         const int a = found.argument;
         if (a < 0 || a >= kMaxArguments)
             continue;
-        std::string slotText = k < entry.slotCount && entry.slot[k].filled
-                                   ? scenario.GetArgumentString(*this, a)
-                                   : entry.text[a];
+        const bool filled = k < entry.slotCount && entry.slot[k].filled;
+        std::string slotText = filled ? scenario.GetArgumentString(*this, a) : entry.text[a];
         argumentText[a] = slotText;
+        if (a < argumentCount && NamesMapObject(entry.group[a])) {
+            // A value that names nothing in this map keeps the name it had:
+            // the object may come back with the map's next version.
+            std::string name = filled ? scenario.GetObjectString(*this, a) : entry.text[a];
+            if (!name.empty() || !filled)
+                argumentName[a] = std::move(name);
+        }
         if (IsBracedGroup(entry.group[a]))
             slotText = Brace(slotText);
         composed += slotText;
@@ -84,32 +96,54 @@ std::unique_ptr<Command> TermCommand::Clone() const {
     return copy;
 }
 
+std::optional<int> TermCommand::RenumberedValue(const Scenario& scenario, int i) const {
+    const std::string& group = function->group[i];
+    const std::string& name = argumentName[i];
+    if (group == kZonesGroup) {
+        const int zone = FirstEqual(scenario.Zones(), name);
+        return zone < 0 ? std::nullopt : std::optional(zone); // the zone has gone
+    }
+    if (group != kMapGroupsGroup)
+        return value[i];
+    const TextList& mapGroups = scenario.MapGroups();
+    if (const int mapGroup = FirstEqual(mapGroups, name); mapGroup >= 0)
+        return mapGroup;
+    // The value was made when the map had the recorded number of groups:
+    // below it, it named a map group that has gone; above it, a dynamic
+    // group, renumbered behind the current map groups.
+    const int recorded = scenario.RecordedGroupCount();
+    if (value[i] < recorded)
+        return std::nullopt;
+    return value[i] - recorded + mapGroups.Count();
+}
+
+int TermCommand::FirstGoneArgument(const Scenario& scenario) const {
+    if (!function)
+        return -1;
+    for (int i = 0; i < argumentCount && i < kMaxArguments; ++i) {
+        const std::string& group = function->group[i];
+        if (!NamesMapObject(group))
+            continue;
+        // Mostly the value still names the object it was made for.
+        const TextList& texts = group == kZonesGroup ? scenario.Zones() : scenario.MapGroups();
+        if (value[i] >= 0 && value[i] < texts.Count() && texts[value[i]] == argumentName[i])
+            continue;
+        if (!RenumberedValue(scenario, i))
+            return i;
+    }
+    return -1;
+}
+
 int TermCommand::Validate(const Scenario& scenario) {
     if (!function)
         return -1;
-    const TextList& zones = scenario.Zones();
-    const TextList& mapGroups = scenario.MapGroups();
     for (int i = 0; i < argumentCount && i < kMaxArguments; ++i) {
-        const std::string& group = function->group[i];
-        const std::string& shown = argumentText[i];
-        if (group == kZonesGroup) {
-            const int zone = FirstEqual(zones, shown);
-            if (zone < 0)
-                return i; // the zone has gone
-            value[i] = zone;
-        } else if (group == kMapGroupsGroup) {
-            if (const int mapGroup = FirstEqual(mapGroups, shown); mapGroup >= 0) {
-                value[i] = mapGroup;
-                continue;
-            }
-            // The value was made when the map had the recorded number of
-            // groups: below it, it named a map group that has gone; above it,
-            // a dynamic group, renumbered behind the current map groups.
-            const int recorded = scenario.RecordedGroupCount();
-            if (value[i] < recorded)
-                return i;
-            value[i] = value[i] - recorded + mapGroups.Count();
-        }
+        if (!NamesMapObject(function->group[i]))
+            continue;
+        const std::optional<int> renumbered = RenumberedValue(scenario, i);
+        if (!renumbered)
+            return i;
+        value[i] = *renumbered;
     }
     return -1;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plotwright::model {
@@ -31,16 +32,27 @@ public:
     // of its declaration; a ShowPageEx or AskQuestionEx statement appends its
     // page to out.pages.
     void WriteScript(const Scenario& scenario, ScriptOutput& out) const override;
-    // Finds zones and map groups again by the texts the arguments showed.
+    // Finds zones and map groups again by the names the arguments named.
     int Validate(const Scenario& scenario) override;
+    // The value argument i takes when Validate finds its zone or map group
+    // again; nothing when the object has gone. Other arguments keep theirs.
+    std::optional<int> RenumberedValue(const Scenario& scenario, int i) const;
+    // Validate's test without its renumbering: -1, or the first argument whose
+    // zone or map group the map no longer has.
+    int FirstGoneArgument(const Scenario& scenario) const;
 
     // The declared function called (not owned; shared by all its commands), or
     // nullptr for a command not bound to one.
     Template* function = nullptr;
     int argumentCount = 0;
     std::array<int, kMaxArguments> value{};
-    // The text each argument showed when the text was last composed.
+    // The text each argument showed when the text was last composed (names
+    // cut for display).
     std::array<std::string, kMaxArguments> argumentText;
+    // The whole name of the zone or map group each such argument named when the
+    // text was last composed: Validate finds the object again by it, since a
+    // shown text may be cut.
+    std::array<std::string, kMaxArguments> argumentName;
     int form = FormPlain; // DeclarationForm, from the function
     std::unique_ptr<PageRecord> page;
 };

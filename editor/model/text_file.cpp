@@ -1,7 +1,10 @@
 #include "editor/model/text_file.h"
 
+#include "editor/model/check.h"
+
 #include "platform/atomic_file.h"
 #include "platform/host_path.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,19 +41,13 @@ void TextFile::Assign(std::vector<char> bytes) {
 }
 
 bool TextFile::Open(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
         Assign({});
         status_ = kMissing;
         return false;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Assign({});
-        status_ = kMissing;
-        return false;
-    }
-    Assign(std::move(bytes));
+    Assign(std::vector<char>(bytes->begin(), bytes->end()));
     return true;
 }
 
@@ -140,13 +137,12 @@ int ReadLine(const char* text, std::string& out) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    platform::FileRead read = platform::ReadRegularFile(path, kLongestGameFile);
+    if (read.status == platform::FileReadStatus::CannotOpen)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    if (read.status != platform::FileReadStatus::Read)
+        throw EditorError(platform::FileReadProblem(path, read.status));
+    return std::move(read.bytes);
 }
 
 bool WriteWholeFile(const std::filesystem::path& path, const char* data, size_t n) {

@@ -3,6 +3,7 @@
 // "#END") and hands out their lines. The text is followed by one NUL byte and
 // is read as a C text: an embedded NUL ends it, so nothing reads past it.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,8 +72,13 @@ private:
 // than kMaxLineLength.
 int ReadLine(const char* text, std::string& out);
 
-// The whole file (binary), or nothing when it cannot be read. The returned
-// string is NUL-terminated as every std::string is.
+// The longest game or mission file a reader takes.
+inline constexpr std::uint64_t kLongestGameFile = 64 * 1024 * 1024;
+
+// The whole file (binary), or nothing when it cannot be opened. The returned
+// string is NUL-terminated as every std::string is. Anything but a regular file
+// (a pipe, a device, a folder), and a file longer than kLongestGameFile, fails
+// with "PATH: not a regular file" / "PATH: too large" without waiting on it.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes n bytes (binary), replacing the file as a whole: written beside it and

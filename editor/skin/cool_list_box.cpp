@@ -4,9 +4,11 @@
 #include "editor/skin/skin_resources.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -101,6 +103,7 @@ void CoolListBox::DrawItem(QPainter& dc, int index, const QRect& client) {
     const int top = (index - topIndex_) * kItemHeight;
     QRect row = Ltrb(0, top + 1, client.width() - SkinnedScrollBar::kWidth, top + kItemHeight - 1);
     QRect textArea = row.adjusted(10, 0, -10, 0);
+    const QRect textRoom = TextArea(index, client);
     if (index == currentSelection_) {
         TileBitmap(dc, SkinBitmap(kHighlightTile), item.separator ? row.translated(0, 1) : row);
         DrawBitmap(dc, SkinBitmap(kHighlightLeft), row.left(), row.top());
@@ -113,18 +116,13 @@ void CoolListBox::DrawItem(QPainter& dc, int index, const QRect& client) {
                    textArea.top());
     }
     dc.setPen(isEnabled() ? QColor(253, 222, 175) : QColor(163, 163, 163));
-    textArea.adjust(5, 0, -5, 0);
-    if (swatches_) {
-        // Swatches exist for the eight nations; items beyond them show none.
-        if (index < static_cast<int>(NationColors.size()))
-            dc.fillRect(
-                Ltrb(textArea.left() + 10, row.top() + 1, textArea.left() + 40, row.bottom()),
-                ToQColor(NationColors[static_cast<size_t>(index)]));
-        textArea.setLeft(textArea.left() + 40);
-    }
+    // Swatches exist for the eight nations; items beyond them show none.
+    if (swatches_ && index < static_cast<int>(NationColors.size()))
+        dc.fillRect(Ltrb(textArea.left() + 15, row.top() + 1, textArea.left() + 45, row.bottom()),
+                    ToQColor(NationColors[static_cast<size_t>(index)]));
     const QString text = ToQt(item.text);
-    dc.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine,
-                dc.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, textArea.width())));
+    dc.drawText(textRoom, Qt::AlignCenter | Qt::TextSingleLine,
+                dc.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, textRoom.width())));
     if (item.separator) {
         dc.setPen(Gdi().whitePen);
         dc.drawLine(row.left(), row.bottom() + 1, row.right(), row.bottom() + 1);
@@ -143,7 +141,8 @@ QImage CoolListBox::RenderClient() {
     for (int i = topIndex_; i < count && (i - topIndex_) * kItemHeight < client.height(); ++i)
         DrawItem(dc, i, local);
     scrollBar_.SetClientRect(local);
-    scrollBar_.SetRange(count, (client.height() - 52) / kItemHeight, count > 0 ? 1.0 / count : 0.0);
+    // The page is the rows that fit: with all of them in view there is no thumb.
+    scrollBar_.SetRange(count, RowsFit(), count > 0 ? 1.0 / count : 0.0);
     scrollBar_.Draw(dc);
     painting_ = false;
     return image;
@@ -153,6 +152,39 @@ void CoolListBox::paintEvent(QPaintEvent*) {
     const QImage image = RenderClient();
     QPainter dc(this);
     dc.drawImage(ClientRect().topLeft(), image);
+}
+
+QRect CoolListBox::TextArea(int index, const QRect& client) const {
+    const int top = (index - topIndex_) * kItemHeight;
+    QRect area = Ltrb(0, top + 1, client.width() - SkinnedScrollBar::kWidth, top + kItemHeight - 1)
+                     .adjusted(15, 0, -15, 0);
+    if (swatches_)
+        area.setLeft(area.left() + 40);
+    return area;
+}
+
+QString CoolListBox::ClippedTextAt(const QPoint& point) const {
+    const int index = ItemAt(ToClient(point));
+    if (index < 0)
+        return {};
+    const QString text = ToQt(ParseItemText(windowItems_[static_cast<size_t>(index)]).text);
+    const QRect local(0, 0, ClientRect().width(), ClientRect().height());
+    return QFontMetrics(Gdi().itemFont).horizontalAdvance(text) > TextArea(index, local).width()
+               ? text
+               : QString();
+}
+
+bool CoolListBox::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ClippedTextAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 int CoolListBox::ItemAt(const QPoint& clientPoint) const {

@@ -51,6 +51,10 @@ public:
     // Draws the client area as the paint does, into an image of the client size.
     QImage RenderClient();
 
+    // The whole text of the item at widget point `point` when its row shows it
+    // cut short; empty otherwise. It is the row's tooltip.
+    QString ClippedTextAt(const QPoint& point) const;
+
 signals:
     // A press outside the scroll strip (hit or not), or a keyboard move.
     void SelectionChanged();
@@ -59,6 +63,7 @@ signals:
 
 protected:
     bool HasWindow() const override;
+    bool event(QEvent* event) override;
     void SelectInWindow(int index) override;
     int SelectionInWindow() const override { return currentSelection_; }
     void SwatchesChanged() override { update(); }
@@ -75,6 +80,8 @@ protected:
 
 private:
     void DrawItem(QPainter& dc, int index, const QRect& clientArea);
+    // The area of a row that its text is drawn in (client coordinates).
+    QRect TextArea(int index, const QRect& clientArea) const;
     void ScrollToSelection();
     void ScrolledByBar();
     int ItemAt(const QPoint& point) const;

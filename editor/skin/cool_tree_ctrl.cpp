@@ -4,13 +4,14 @@
 #include "editor/skin/skin_resources.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <unordered_map>
 
 using namespace plotwright::control;
 
@@ -41,6 +42,9 @@ CoolTreeCtrl::CoolTreeCtrl(QWidget* parent) : QWidget(parent) {
     EnsureBitmapSet(BitmapSet::Rows);
     EnsureBitmapSet(BitmapSet::ScrollBar);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Every pixel is painted here (the background tile first), so a repaint of
+    // the tree needs no repaint of the window beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     view_.onSelectionChanged = [this] { emit SelectionChanged(); };
 }
@@ -91,6 +95,32 @@ QRect CoolTreeCtrl::TextRect(const TreeItem* item) const {
                 top + kItemHeight);
 }
 
+QString CoolTreeCtrl::ClippedTextAt(const QPoint& point) const {
+    const TreeItem* item = ItemAtPoint(point, true);
+    if (!item)
+        return {};
+    const ItemStyle style = ParseItemText(item->text);
+    const QFontMetrics metrics(style.bold ? Gdi().itemFontBold : Gdi().itemFont);
+    int right = width() - SkinnedScrollBar::kWidth;
+    if (view_.PathOf(item) == path_)
+        right -= BitmapWidth(kHighlightRight); // the arrow at the selected row's end
+    const int room = right - (TextLeft(Depth(item)) + 2);
+    return metrics.horizontalAdvance(style.text) > room ? style.text : QString();
+}
+
+bool CoolTreeCtrl::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ClippedTextAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 QImage CoolTreeCtrl::Render() {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     QPainter dc(&image);
@@ -98,14 +128,11 @@ QImage CoolTreeCtrl::Render() {
     const int rowRight = width() - SkinnedScrollBar::kWidth;
     const SharedGdi& gdi = Gdi();
 
-    const std::vector<TreeItem*> visible = view_.VisibleItems();
-    std::unordered_map<const TreeItem*, int> rowOf;
-    rowOf.reserve(visible.size());
-    for (size_t i = 0; i < visible.size(); ++i)
-        rowOf.emplace(visible[i], static_cast<int>(i));
+    const std::vector<TreeItem*>& visible = view_.VisibleItems();
     const int first = view_.FirstRow();
     const int last = std::min<int>(static_cast<int>(visible.size()), first + RowsFit() + 1);
-    auto rowTop = [&](const TreeItem* item) { return (rowOf.at(item) - first) * kItemHeight; };
+    // Every item drawn and its siblings and parent are shown, so their rows are kept.
+    auto rowTop = [&](const TreeItem* item) { return (item->row - first) * kItemHeight; };
 
     for (int r = first; r < last; ++r) {
         const TreeItem* item = visible[static_cast<size_t>(r)];
@@ -160,7 +187,9 @@ QImage CoolTreeCtrl::Render() {
     }
 
     scrollBar_.SetClientRect(rect());
-    const int page = (height() - 52) / kItemHeight;
+    // The page is the rows that fit: with all of them in view there is no thumb
+    // (the height less the arrows' 52 pixels undercounted them).
+    const int page = RowsFit();
     scrollBar_.SetRange(static_cast<int>(visible.size()), page, page > 0 ? 1.0 / page : 0.0);
     scrollBar_.Draw(dc);
     return image;
@@ -177,10 +206,26 @@ void CoolTreeCtrl::paintEvent(QPaintEvent*) {
 void CoolTreeCtrl::Refresh() {
     if (!HasWindow())
         return;
+    RebuildWithoutPainting([this] { view_.Rebuild(&tree_, path_); });
+}
+
+void CoolTreeCtrl::RefreshSpliced(int first, int removed, int inserted) {
+    if (!HasWindow())
+        return;
+    // The window's items must be those of the tree before the splice.
+    const int before = static_cast<int>(tree_.size()) - inserted + removed;
+    if (!view_.MirrorsTree(before)) {
+        Refresh();
+        return;
+    }
+    RebuildWithoutPainting([&] { view_.Splice(tree_, first, removed, inserted, path_); });
+}
+
+void CoolTreeCtrl::RebuildWithoutPainting(const std::function<void()>& rebuild) {
     allowPaint_ = false;
     setUpdatesEnabled(false);
     view_.SetPageRows(RowsFit());
-    view_.Rebuild(&tree_, path_);
+    rebuild();
     setUpdatesEnabled(true);
     allowPaint_ = true;
     FollowView();
@@ -221,7 +266,7 @@ void CoolTreeCtrl::ScrolledByBar() {
 TreeItem* CoolTreeCtrl::ItemAtPoint(const QPoint& point, bool extendToStrip) const {
     if (point.y() < 0)
         return nullptr;
-    const std::vector<TreeItem*> visible = view_.VisibleItems();
+    const std::vector<TreeItem*>& visible = view_.VisibleItems();
     const int row = view_.FirstRow() + point.y() / kItemHeight;
     if (row >= static_cast<int>(visible.size()))
         return nullptr;
@@ -244,7 +289,7 @@ void CoolTreeCtrl::mousePressEvent(QMouseEvent* event) {
         FollowView();
     } else if (!scrollBar_.InStrip(point)) {
         // A press on an item's box expands or collapses it.
-        const std::vector<TreeItem*> visible = view_.VisibleItems();
+        const std::vector<TreeItem*>& visible = view_.VisibleItems();
         const int row = view_.FirstRow() + point.y() / kItemHeight;
         if (point.y() >= 0 && row < static_cast<int>(visible.size())) {
             TreeItem* boxed = visible[static_cast<size_t>(row)];
@@ -290,6 +335,7 @@ void CoolTreeCtrl::wheelEvent(QWheelEvent* event) {
 
 void CoolTreeCtrl::keyPressEvent(QKeyEvent* event) {
     TreeItem* selected = view_.Selected();
+    // A copy: selecting and expanding below change the view's rows.
     const std::vector<TreeItem*> visible = view_.VisibleItems();
     if (visible.empty()) {
         QWidget::keyPressEvent(event);

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace plotwright::skin {
 
 class CoolTreeCtrl : public QWidget, public control::TreeCtrl {
@@ -56,6 +58,11 @@ public:
     // Draws the client area as the paint does.
     QImage Render();
 
+    // The whole text of the item at `point` when its row shows it clipped (cut
+    // at the scroll strip, or its end under the selected row's arrow); empty
+    // otherwise. It is the row's tooltip.
+    QString ClippedTextAt(const QPoint& point) const;
+
 signals:
     // The window's selection changed by the mouse or the keyboard, or moved to
     // an item that was collapsed over it.
@@ -65,7 +72,11 @@ signals:
 
 protected:
     bool HasWindow() const override;
+    // Redoes only the rows of the spliced triggers, keeping the view as
+    // Refresh keeps it.
+    void RefreshSpliced(int first, int removed, int inserted) override;
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -82,6 +93,8 @@ private:
     control::TreeItem* ItemAtPoint(const QPoint& point, bool extendToStrip) const;
     void ScrolledByBar();
     void FollowView();
+    // The view's rebuild with window redrawing and painting held off.
+    void RebuildWithoutPainting(const std::function<void()>& rebuild);
 
     control::TreeView view_;
     bool allowPaint_ = true;

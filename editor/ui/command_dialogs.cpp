@@ -36,16 +36,10 @@ bool ArgumentClicked(ScenEditor* editor, CoolSmartCtrl& display, int slot, QMous
 CComNew::CComNew(ControlTable& table, QWidget* parent)
     : LayoutDialog(kLayoutComNew, table, parent), tree_(Widgets().As<CoolTreeCtrl>(1097)),
       preview_(Widgets().As<CoolSmartCtrl>(1098)) {
-    table.Set(kSlotComNewDialog, this);
-    table.Set(kSlotFunctionTree, tree_);
-    table.Set(kSlotComNewPreview, preview_);
+    Bind(kSlotComNewDialog, this);
+    Bind(kSlotFunctionTree, tree_);
+    Bind(kSlotComNewPreview, preview_);
     connect(tree_, &CoolTreeCtrl::SelectionChanged, this, [this] { FunctionChosen(); });
-}
-
-CComNew::~CComNew() {
-    Table().Forget(this);
-    Table().Forget(tree_);
-    Table().Forget(preview_);
 }
 
 void CComNew::UpdateOk() {
@@ -76,13 +70,8 @@ void CComNew::mousePressEvent(QMouseEvent* event) {
 
 CComEdit::CComEdit(ControlTable& table, QWidget* parent)
     : LayoutDialog(kLayoutComEdit, table, parent), text_(Widgets().As<CoolSmartCtrl>(1098)) {
-    table.Set(kSlotComEditDialog, this);
-    table.Set(kSlotComEditText, text_);
-}
-
-CComEdit::~CComEdit() {
-    Table().Forget(this);
-    Table().Forget(text_);
+    Bind(kSlotComEditDialog, this);
+    Bind(kSlotComEditText, text_);
 }
 
 void CComEdit::OnShown() {

@@ -17,7 +17,6 @@ class CComNew : public LayoutDialog {
     Q_OBJECT
 public:
     explicit CComNew(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CComNew() override;
 
     skin::CoolTreeCtrl* FunctionTree() const { return tree_; }
     skin::CoolSmartCtrl* Preview() const { return preview_; }
@@ -40,7 +39,6 @@ class CComEdit : public LayoutDialog {
     Q_OBJECT
 public:
     explicit CComEdit(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CComEdit() override;
 
     skin::CoolSmartCtrl* CommandText() const { return text_; }
 

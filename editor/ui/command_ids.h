@@ -31,6 +31,15 @@ inline constexpr int kCmdDeleteMission = 32807;
 inline constexpr int kCmdExportText = 32808;
 inline constexpr int kCmdSaveDump = 32809;
 inline constexpr int kCmdLoadDump = 32810;
+inline constexpr int kCmdUndo = 32811;
+inline constexpr int kCmdRedo = 32812;
+inline constexpr int kCmdProblems = 32820;
+inline constexpr int kCmdFind = 32821;
+inline constexpr int kCmdFindNext = 32822;
+inline constexpr int kCmdFindPrevious = 32823;
+// The entries of the "Zuletzt geöffnet" submenu, one id each from the first
+// (the ids the framework gives its list of recent files).
+inline constexpr int kCmdRecentMission1 = 57616;
 
 // Control ids of the main window's layout.
 inline constexpr int kIdAddCondition = 1108;

@@ -66,16 +66,32 @@ constexpr std::array kComEdit{
 };
 
 constexpr std::array kGroupSelect{
-    LayoutControl{kIdObjectList, C::ListBox, "", {40, 38, 180, 142}},
+    LayoutControl{kIdObjectList, C::ListBox, "", {40, 38, 180, 128}},
+    LayoutControl{kIdUseCount, C::Caption, "", {40, 170, 180, 12}},
     LayoutControl{kIdOk, C::Button, "OK", {50, 202, 70, 28}},
     LayoutControl{kIdCancel, C::Button, "Cancel", {140, 202, 70, 28}},
 };
 
 constexpr std::array kSelAdd{
-    LayoutControl{kIdObjectList, C::ListBox, "", {40, 38, 180, 130}},
+    LayoutControl{kIdObjectList, C::ListBox, "", {40, 38, 180, 116}},
+    LayoutControl{kIdUseCount, C::Caption, "", {40, 156, 180, 12}},
     LayoutControl{kIdRename, C::Button, "_Rename...", {85, 172, 90, 28}},
     LayoutControl{kIdOk, C::Button, "OK", {50, 222, 70, 28}},
     LayoutControl{kIdCancel, C::Button, "Cancel", {140, 222, 70, 28}},
+};
+
+// The problems window: the list of problems.
+constexpr std::array kProblems{
+    LayoutControl{kIdProblemList, C::Tree, "", {15, 38, 400, 210}},
+};
+
+// The find window: the text to find, the choice between text and the kinds of
+// objects, the objects of the chosen kind, and the matches.
+constexpr std::array kFind{
+    LayoutControl{kIdFindText, C::Edit, "", {15, 40, 330, 14}},
+    LayoutControl{kIdFindKinds, C::ListBox, "", {15, 60, 110, 118}},
+    LayoutControl{kIdFindObjects, C::Tree, "", {130, 60, 215, 118}},
+    LayoutControl{kIdFindResults, C::Tree, "", {15, 184, 330, 130}},
 };
 
 constexpr std::array kNumInput{
@@ -159,6 +175,8 @@ const std::array kLayouts{
     DialogLayout{kLayoutFriends, "Alliances", {296, 260}, kFriends},
     DialogLayout{kLayoutProperties, "Mission properties", {347, 358}, kProperties},
     DialogLayout{kLayoutEditPage, "Briefing page", {418, 310}, kEditPage},
+    DialogLayout{kLayoutProblems, "Problems", {430, 260}, kProblems},
+    DialogLayout{kLayoutFind, "Find", {360, 326}, kFind},
 };
 
 } // namespace

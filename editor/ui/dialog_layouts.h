@@ -29,6 +29,9 @@ inline constexpr int kLayoutProperties = 144;
 inline constexpr int kLayoutFriends = 158;
 inline constexpr int kLayoutSelAdd = 159;
 inline constexpr int kLayoutDirection = 162;
+// The editor's own windows beside the main window.
+inline constexpr int kLayoutProblems = 170;
+inline constexpr int kLayoutFind = 171;
 
 // Control ids.
 inline constexpr int kIdOk = 1;
@@ -52,7 +55,13 @@ inline constexpr int kIdPictureCaption = 1168;  // CPropertiesEdit; separator of
 inline constexpr int kIdDescriptionCaption = 1169;
 inline constexpr int kIdPropertiesSeparator = 1170;
 inline constexpr int kIdPageTextEdit = 1200; // CEditPage
-inline constexpr int kIdAllFriends = 32816;  // CFriendsEdit
-inline constexpr int kIdTotalWar = 32817;    // CFriendsEdit
+inline constexpr int kIdUseCount = 1201;     // CGroupSelect, CSelAdd
+inline constexpr int kIdProblemList = 1301;  // CProblemsWindow
+inline constexpr int kIdFindText = 1311;     // CFindWindow
+inline constexpr int kIdFindKinds = 1312;
+inline constexpr int kIdFindObjects = 1313;
+inline constexpr int kIdFindResults = 1314;
+inline constexpr int kIdAllFriends = 32816; // CFriendsEdit
+inline constexpr int kIdTotalWar = 32817;   // CFriendsEdit
 
 } // namespace plotwright::ui

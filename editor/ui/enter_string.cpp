@@ -20,13 +20,8 @@ CEnterString::CEnterString(ControlTable& table, QWidget* parent)
     edit_->setFont(Gdi().itemFont);
     // A name is one line: Enter in the field confirms, as in a dialog.
     edit_->Editor()->installEventFilter(this);
-    table.Set(kSlotEnterStringDialog, this);
-    table.Set(kSlotEnterStringEdit, edit_);
-}
-
-CEnterString::~CEnterString() {
-    Table().Forget(this);
-    Table().Forget(edit_);
+    Bind(kSlotEnterStringDialog, this);
+    Bind(kSlotEnterStringEdit, edit_);
 }
 
 bool CEnterString::eventFilter(QObject* watched, QEvent* event) {

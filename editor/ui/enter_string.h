@@ -17,7 +17,6 @@ public:
     static constexpr size_t kMaxText = 1024;
 
     explicit CEnterString(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CEnterString() override;
 
     skin::CoolEdit* TextEdit() const { return edit_; }
 

@@ -33,6 +33,10 @@ LayoutDialog::LayoutDialog(const DialogLayout& layout, ControlTable& table, QWid
         connect(cancel, &CoolButton::clicked, this, [this] { reject(); });
 }
 
+void LayoutDialog::Bind(int slot, control::Control* control) {
+    bindings_.push_back(std::make_unique<control::SlotBinding>(table_, slot, control));
+}
+
 void LayoutDialog::ReplaceControlWidget(int controlId, QWidget* widget) {
     widget->setParent(this);
     if (QWidget* placeholder = widgets_.Get(controlId)) {

@@ -7,16 +7,15 @@
 // flag is also cleared before every run, so a run that ends in any other way
 // never counts as accepted.
 
+#include "editor/control/control_table.h"
 #include "editor/skin/cool_dialog.h"
 #include "editor/ui/dialog_layout.h"
 
 #include <QPoint>
 
+#include <memory>
 #include <string>
-
-namespace plotwright::control {
-class ControlTable;
-} // namespace plotwright::control
+#include <vector>
 
 namespace plotwright::editing {
 class ScenEditor;
@@ -32,7 +31,7 @@ class LayoutDialog : public skin::CoolDialog {
     Q_OBJECT
 public:
     LayoutDialog(int layoutId, control::ControlTable& table, QWidget* parent = nullptr);
-    // A dialog whose template is not in the program's table of templates.
+    // A dialog whose layout is not in the program's table of layouts.
     LayoutDialog(const DialogLayout& layout, control::ControlTable& table,
                  QWidget* parent = nullptr);
 
@@ -69,6 +68,10 @@ protected:
     void MarkAccepted();
     void ClearAccepted();
 
+    // Registers `control` under `slot` of the dialog's table for the dialog's
+    // life: the slot is cleared again when the dialog is destroyed.
+    void Bind(int slot, control::Control* control);
+
     // Puts `widget` (made a child of this dialog) in the place of the layout
     // control `controlId`, which it replaces; returns the widget.
     template <class W> W* ReplaceControl(int controlId, W* widget) {
@@ -85,6 +88,9 @@ private:
 
     control::ControlTable& table_;
     LayoutWidgets widgets_;
+    // Destroyed before the widgets they bind (Qt deletes the children later,
+    // in the QWidget base).
+    std::vector<std::unique_ptr<control::SlotBinding>> bindings_;
 };
 
 } // namespace plotwright::ui

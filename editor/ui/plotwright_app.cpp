@@ -1,24 +1,42 @@
 #include "editor/ui/plotwright_app.h"
 
+#include "editor/editing/editor_arguments.h"
+#include "editor/model/check.h"
+#include "editor/ui/editor_settings.h"
+#include "editor/ui/editor_start.h"
 #include "editor/ui/scen_edit_dlg.h"
 #include "editor/ui/ui_support.h"
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 namespace plotwright::ui {
 
 CPlotwrightApp::CPlotwrightApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Plotwright"));
+    // The desktop entry plotwright.desktop: its name and icon go with the window.
+    setDesktopFileName(QStringLiteral("plotwright"));
     setWindowIcon(PlotwrightIcon());
 }
 
-int CPlotwrightApp::Run() {
+int CPlotwrightApp::Run(const editing::EditorArguments& arguments) {
     InstallQtMessageBoxes();
     try {
+        EditorSettings settings;
+        const std::filesystem::path startFolder = std::filesystem::current_path();
+        EnterGameDirectory(arguments.gameDirectory, settings, applicationDirPath().toStdString());
         CScenEditDlg window;
-        window.Initialise();
+        try {
+            window.Initialise();
+        } catch (const model::EditorError& error) {
+            throw model::EditorError(StringsFileFailure(error.what()));
+        }
+        settings.SetGameDirectory(std::filesystem::current_path());
+        window.SetSettings(&settings);
+        if (arguments.mission)
+            window.OpenStartMission(*arguments.mission, startFolder);
         window.exec();
     } catch (const std::bad_alloc&) {
         ShowEditorError("Out of memory.");

@@ -6,6 +6,10 @@
 
 #include <QApplication>
 
+namespace plotwright::editing {
+struct EditorArguments;
+} // namespace plotwright::editing
+
 namespace plotwright::ui {
 
 class CPlotwrightApp : public QApplication {
@@ -13,9 +17,12 @@ class CPlotwrightApp : public QApplication {
 public:
     CPlotwrightApp(int& argc, char** argv);
 
-    // Builds and initialises the main window and runs it. The exit code: 0
-    // when the window was closed, 1 when the start failed.
-    int Run();
+    // Enters the game directory (editor_start.h), builds and initialises the
+    // main window with the user's settings, opens the mission of the command
+    // line and runs the window. The game directory is remembered once the
+    // start has succeeded. The exit code: 0 when the window was closed, 1 when
+    // the start failed.
+    int Run(const editing::EditorArguments& arguments);
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

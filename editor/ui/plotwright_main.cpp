@@ -1,18 +1,37 @@
-// plotwright: the scenario editor. It is started in the game directory.
+// plotwright [--game-dir DIR] [MISSION]: the scenario editor.
 
+#include "editor/editing/editor_arguments.h"
 #include "editor/ui/plotwright_app.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace plotwright::ui;
+using namespace plotwright::editing;
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so they need no display.
+    const EditorArguments arguments =
+        ParseEditorArguments(std::vector<std::string>(argv + 1, argv + argc));
+    switch (arguments.start) {
+    case EditorStart::Help:
+        return platform::PrintHelp(EditorUsage());
+    case EditorStart::Version:
+        return platform::PrintVersion(EditorUsage());
+    case EditorStart::Refuse:
+        return platform::RefuseArguments(EditorUsage(), arguments.problem);
+    case EditorStart::Run:
+        break;
+    }
     if (!DisplayAvailable()) {
         std::fputs("plotwright: no display to show the editor on (DISPLAY and WAYLAND_DISPLAY "
                    "are unset; QT_QPA_PLATFORM=offscreen runs it without one)\n",
                    stderr);
         return 1;
     }
-    CPlotwrightApp app(argc, argv);
-    return app.Run();
+    // Qt is given the program's name only: the arguments are the editor's.
+    int qtArgc = 1;
+    CPlotwrightApp app(qtArgc, argv);
+    return app.Run(arguments);
 }

@@ -9,9 +9,11 @@
 #include "editor/files/script_reader.h"
 #include "editor/files/text_export.h"
 #include "editor/model/editor_trees.h"
+#include "editor/model/scope_guard.h"
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_tree_ctrl.h"
+#include "editor/skin/editor_icon.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/ui/command_dialogs.h"
@@ -27,8 +29,10 @@
 #include "editor/ui/dialogs/tree_choosers.h"
 #include "editor/ui/enter_string.h"
 #include "editor/ui/file_dialogs.h"
+#include "editor/ui/find_window.h"
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
+#include "editor/ui/problems_window.h"
 #include "editor/ui/ui_support.h"
 #include "platform/host_path.h"
 
@@ -40,7 +44,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
 
@@ -78,7 +81,14 @@ const std::vector<MenuDefinition>& MenuResource() {
           {nullptr, 0},
           {"Beenden", kCmdExit}}},
         {"&Editieren",
-         {{"Ausschneiden\tCtrl+X", kCmdCut},
+         {{"R\xC3\xBC"
+           "ckg\xC3\xA4ngig\tCtrl+Z",
+           kCmdUndo},
+          {"Wiederholen\tCtrl+Y", kCmdRedo},
+          {nullptr, 0},
+          {"Suchen...\tCtrl+Shift+F", kCmdFind},
+          {nullptr, 0},
+          {"Ausschneiden\tCtrl+X", kCmdCut},
           {"Kopieren\tCtrl+C", kCmdCopy},
           {"Einfugen\tCtrl+V", kCmdPaste},
           {"Loschen\tDel", kCmdDelete},
@@ -91,7 +101,8 @@ const std::vector<MenuDefinition>& MenuResource() {
          {{"Die Mission spielen...", kCmdPlay},
           {"Gehe zum Karten-Editor...", kCmdMapEditor},
           {nullptr, 0},
-          {"Eigenschaften...\tCtrl+P", kCmdProperties}}},
+          {"Eigenschaften...\tCtrl+P", kCmdProperties},
+          {"Probleme\tF8", kCmdProblems}}},
         // The fourth menu stands at the right end of the menu bar.
         {"&Hilfe", {{"Uber...", kCmdAbout}}},
     };
@@ -149,26 +160,8 @@ bool IsNavigationKey(int key) {
 
 QIcon PlotwrightIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter dc(&pixmap);
-        dc.setRenderHint(QPainter::Antialiasing);
-        const qreal edge = size / 16.0;
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(edge / 2, edge / 2, size - edge, size - edge), size / 6.0,
-                             size / 6.0);
-        dc.fillPath(plate, QColor(67, 43, 19));
-        dc.setPen(QPen(QColor(233, 196, 151), edge));
-        dc.drawPath(plate);
-        QFont font("Times New Roman");
-        font.setPixelSize(size * 3 / 4);
-        font.setBold(true);
-        dc.setFont(font);
-        dc.setPen(QColor(253, 222, 175));
-        dc.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("P"));
-        icon.addPixmap(pixmap);
-    }
+    for (const int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(DrawEditorIcon(size)));
     return icon;
 }
 
@@ -186,7 +179,11 @@ const std::vector<Accelerator>& CScenEditDlg::Accelerators() {
         {Qt::Key_V, Qt::ControlModifier, kCmdPaste},
         {Qt::Key_Delete, Qt::NoModifier, kCmdDelete},
         {Qt::Key_Down, Qt::ControlModifier, kCmdMoveDown},
+        {Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, kCmdFind},
+        {Qt::Key_F3, Qt::NoModifier, kCmdFindNext},
+        {Qt::Key_F3, Qt::ShiftModifier, kCmdFindPrevious},
         {Qt::Key_F4, Qt::NoModifier, kCmdMapEditor},
+        {Qt::Key_F8, Qt::NoModifier, kCmdProblems},
         {Qt::Key_F9, Qt::NoModifier, kCmdPlay},
         {Qt::Key_Insert, Qt::NoModifier, kCmdAddTrigger},
         {Qt::Key_Insert, Qt::ControlModifier, kCmdAddAction},
@@ -197,6 +194,9 @@ const std::vector<Accelerator>& CScenEditDlg::Accelerators() {
         {Qt::Key_Right, Qt::ControlModifier, kCmdModifyRight},
         {Qt::Key_Up, Qt::ControlModifier, kCmdMoveUp},
         {Qt::Key_X, Qt::ControlModifier, kCmdCut},
+        {Qt::Key_Z, Qt::ControlModifier, kCmdUndo},
+        {Qt::Key_Y, Qt::ControlModifier, kCmdRedo},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, kCmdRedo},
     };
     return table;
 }
@@ -224,6 +224,7 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
     BuildMenu();
+    BuildRecentMenu();
     const int menuHeight = menuBar_->sizeHint().height();
 
     widgets_ = BuildLayoutWidgets(*this, layout);
@@ -238,7 +239,7 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
         connect(button, &CoolButton::clicked, this, [this, cmd = command] { RunCommand(cmd); });
     }
     tree_ = widgets_.As<CoolTreeCtrl>(kIdScenarioTree);
-    table_.Set(kSlotScenarioTree, tree_);
+    treeBinding_ = std::make_unique<SlotBinding>(table_, kSlotScenarioTree, tree_);
     connect(tree_, &CoolTreeCtrl::SelectionChanged, this, [this] {
         ++busy_;
         RunGuarded([this] {
@@ -273,8 +274,11 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive)
                     Activated(true);
+                else
+                    Deactivated();
             });
     SetModalsClosedHandler([this] { ScheduleRefresh(); });
+    StartRecoveryTimer();
     LayoutControls();
 }
 
@@ -283,7 +287,6 @@ CScenEditDlg::~CScenEditDlg() {
     qApp->removeEventFilter(this);
     // The editor goes first: it points into the control table.
     editor_.reset();
-    table_.Forget(tree_);
 }
 
 void CScenEditDlg::BuildMenu() {
@@ -312,8 +315,8 @@ void CScenEditDlg::BuildMenu() {
 }
 
 void CScenEditDlg::SetCaption(const std::string& caption) {
-    text_ = caption;
-    setWindowTitle(ToQt(caption));
+    captionBase_ = caption;
+    ShowCaption();
 }
 
 CoolButton* CScenEditDlg::Button(int id) const {
@@ -358,7 +361,7 @@ void CScenEditDlg::showEvent(QShowEvent* event) {
     if (firstShown_)
         return;
     firstShown_ = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && !RestoreWindowPosition()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
@@ -369,6 +372,8 @@ void CScenEditDlg::showEvent(QShowEvent* event) {
         buttons_[id]->setText(ToQt(Txt(key)));
     UpdateControls();
     SetMainWindowHandle(this);
+    // Unsaved work a crash left, once the window stands.
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { OfferRecoveredWorkAtStart(); }); });
 }
 
 // --- commands
@@ -406,8 +411,13 @@ void CScenEditDlg::Execute(int command) {
         Exit();
         break;
     case kCmdCut:
-        editor.CopyItem();
-        editor.DeleteItem();
+        editor.CutItem();
+        break;
+    case kCmdUndo:
+        UndoStep(false);
+        break;
+    case kCmdRedo:
+        UndoStep(true);
         break;
     case kCmdCopy:
         editor.CopyItem();
@@ -424,8 +434,7 @@ void CScenEditDlg::Execute(int command) {
         editor.Modify();
         break;
     case kCmdDuplicate:
-        editor.CopyItem();
-        editor.PasteItem();
+        editor.DuplicateItem();
         break;
     case kCmdMoveUp:
         editor.MoveItemUp();
@@ -460,6 +469,16 @@ void CScenEditDlg::Execute(int command) {
     case kCmdAbout:
         about_->RunModal(about_->Text());
         break;
+    case kCmdProblems:
+        ShowProblemsWindow();
+        break;
+    case kCmdFind:
+        ShowFindWindow();
+        break;
+    case kCmdFindNext:
+    case kCmdFindPrevious:
+        FindNextMatch(command == kCmdFindNext);
+        break;
     case kCmdDeleteMission:
         DeleteSavedMission();
         break;
@@ -473,6 +492,7 @@ void CScenEditDlg::Execute(int command) {
         LoadScenarioDump();
         break;
     default:
+        OpenRecentMission(command - kCmdRecentMission1);
         break;
     }
 }
@@ -493,8 +513,11 @@ bool CScenEditDlg::AskToSave(bool withCancel, bool closing) {
 bool CScenEditDlg::SaveSequence(bool closing) {
     try {
         ExportMission(*editor_);
-        // What is on disk is now what the editor holds.
+        // What is on disk is now what the editor holds; what the reader
+        // left out is gone from it.
         editor_->SetModified(false);
+        editor_->SetLeftOut({});
+        RememberRecentMission();
         WriteMissionPicture();
         if (closing)
             ClearPropertiesPicture();
@@ -520,39 +543,56 @@ void CScenEditDlg::NewScenario() {
         AskPlotwright(Txt("txtOverwriteMap"), platform::BoxButtons::YesNo) !=
             platform::BoxResult::Yes)
         return;
+    NewOnMap(mapPath);
+}
+
+void CScenEditDlg::NewOnMap(const std::string& mapPath) {
     editor_->ResetSelection();
     if (!LoadMap(*editor_, mapPath))
         return;
     editor_->SetTitle(editor_->MissionName());
+    // A new mission has nothing of the one before: no description either.
+    editor_->SetDescription({});
     editor_->SetLoaded(true);
     FillUpgradeTree();
     editor_->ResetObjects();
+    editor_->RecordGroupCounts(); // what is made now is in this map's numbering
     SetCaption(kScenarioCaption);
     editor_->RefreshTree();
     UpdateControls();
     ClearPropertiesPicture();
+    StartHistory();
 }
 
 void CScenEditDlg::OpenMission() {
+    // The work of the mission open now is not dropped without the question.
+    if (!AskToSave(true, false))
+        return;
     if (missionSelect_->RunModal(Txt("txtSelMission")) != kIdOk)
         return;
-    const std::string mapPath = missionSelect_->ChosenMission();
+    OpenChosenMission(missionSelect_->ChosenMission());
+}
+
+void CScenEditDlg::OpenChosenMission(const std::string& mapPath) {
     editor_->ResetSelection();
     editor_->SetTitle(editor_->MissionName());
     editor_->SetLoaded(true);
     FillUpgradeTree();
     editor_->ResetObjects();
     bool opened = false;
-    try {
-        opened = files::OpenMission(*editor_, mapPath, false, missionState_);
-    } catch (...) {
-        ForgetAfterFailedOpen();
-        throw;
+    {
+        const ScopeExit forgetUnlessOpened([&] {
+            if (!opened)
+                ForgetAfterFailedOpen();
+        });
+        try {
+            opened = files::OpenMission(*editor_, mapPath, false, missionState_);
+        } catch (const files::ScriptError& error) {
+            throw model::EditorError(files::PlacedErrorText(missionState_.scriptFile, error));
+        }
     }
-    if (!opened) {
-        ForgetAfterFailedOpen();
+    if (!opened)
         return;
-    }
     editor_->SetLoaded(true);
     editor_->SetModified(false);
     FillUpgradeTree();
@@ -562,30 +602,41 @@ void CScenEditDlg::OpenMission() {
     tree_->SetSelectionPath(SelectionPath());
     tree_->View().DeleteAll();
     editor_->RefreshTree();
+    StartHistory();
+    NoteLeftOutStatements();
     UpdateControls();
+    RememberRecentMission();
+    if (!restoringWork_)
+        OfferRecoveredWork();
 }
 
 void CScenEditDlg::ForgetAfterFailedOpen() {
     // As after Close: no half-read mission stays loaded.
     editor_->ResetObjects();
     editor_->SetLoaded(false);
-    editor_->SetModified(false);
     tree_->SetSelectionPath(SelectionPath());
     editor_->RefreshTree();
+    StartHistory();
 }
 
 void CScenEditDlg::CloseScenario() {
     if (!AskToSave(true, true))
         return;
+    // Saved or not, the closed mission's picture must not become the next one's.
+    ClearPropertiesPicture();
     editor_->ResetObjects();
     editor_->RefreshTree();
     editor_->SetLoaded(false);
+    StartHistory();
 }
 
 void CScenEditDlg::Exit() {
     if (!AskToSave(true, false))
         return;
+    // Saved, or given up: nothing is left to recover.
+    editor_->Recovery().Remove();
     closing_ = true;
+    RememberWindowPosition();
     done(kIdOk);
 }
 
@@ -621,13 +672,12 @@ void CScenEditDlg::LoadScenarioDump() {
     const std::optional<std::filesystem::path> chosen = RunFileDialog(this, kDumpOpenDialog);
     if (!chosen)
         return;
-    if (LoadDump(*editor_, *chosen) != kDumpDone) {
+    if (!editor_->LoadScenarioDump(*chosen)) {
         WarnPlotwright("Cannot read the scenario dump " + platform::GamePathFromHost(*chosen) +
                        ".");
         return;
     }
     // The dump renames triggers and objects: show the new names.
-    editor_->UpdateTexts();
     editor_->RefreshTree();
 }
 
@@ -711,6 +761,8 @@ void CScenEditDlg::UpdateControls() {
     enable(kCmdAddAction, trigger);
     enableButton(kIdAddCondition, trigger);
     enableButton(kIdAddAction, trigger);
+    UpdateHistoryItems();
+    RefreshProblems();
 }
 
 // --- activation
@@ -722,6 +774,11 @@ void CScenEditDlg::Activated(bool application) {
     validatePending_ = validatePending_ || application;
     if (CanRefreshNow())
         RunPendingRefresh();
+}
+
+void CScenEditDlg::Deactivated() {
+    if (editor_ && editor_->IsLoaded())
+        editor_->RecordGroupCounts();
 }
 
 bool CScenEditDlg::CanRefreshNow() const {
@@ -743,19 +800,20 @@ void CScenEditDlg::RunPendingRefresh() {
     RunGuarded([this, validate] {
         ScenEditor& editor = *editor_;
         if (editor.IsLoaded()) {
-            // The counts the commands' values are numbered by, taken right
-            // before the map is read again.
-            editor.RecordGroupCounts();
+            // The commands' values are numbered by the counts recorded when
+            // the editor last lost activation, whichever activation comes first.
             if (!LoadMap(editor))
                 quietActivation_ = true;
             else if (validate)
-                editor.ValidateTriggers();
+                editor.ValidateAfterMapReread();
         }
         for (Template& function : editor.Functions())
             function.MarkSlotsFilled();
         editor.RefreshTree();
     });
     --busy_;
+    // Files may have come or gone meanwhile (a briefing picture).
+    checkedRevision_.reset();
     UpdateControls();
 }
 
@@ -764,6 +822,8 @@ void CScenEditDlg::RunPendingRefresh() {
 bool CScenEditDlg::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         Activated(false);
+    else if (event->type() == QEvent::WindowDeactivate)
+        Deactivated();
     return CoolDialog::event(event);
 }
 

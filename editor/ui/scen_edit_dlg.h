@@ -10,24 +10,30 @@
 // command is shown in the error box and the editor goes on.
 
 #include "editor/control/control_table.h"
+#include "editor/editing/problems.h"
+#include "editor/editing/recent_missions.h"
 #include "editor/files/script_reader.h"
 #include "editor/skin/cool_dialog.h"
 #include "editor/ui/dialog_layout.h"
 
 #include <QIcon>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
 class QKeyEvent;
+class QMenu;
 class QMenuBar;
 
 namespace plotwright::editing {
 class ScenEditor;
+struct RecoveredWork;
 } // namespace plotwright::editing
 
 namespace plotwright::skin {
@@ -53,6 +59,9 @@ class CFormation;
 class CFriendsEdit;
 class CDirection;
 class CAboutDlg;
+class CProblemsWindow;
+class CFindWindow;
+class EditorSettings;
 
 // One entry of the accelerator table: a key with its exact modifiers.
 struct Accelerator {
@@ -93,6 +102,9 @@ public:
     // the map. While a modal window is open or a command runs it waits until
     // they have finished.
     void Activated(bool application);
+    // The window or the application lost activation: the group counts that the
+    // commands' values are numbered by are recorded for the next re-read.
+    void Deactivated();
     bool RefreshPending() const { return refreshPending_; }
 
     // --- parts, for the application and the tests
@@ -117,6 +129,11 @@ public:
     CFriendsEdit* Friends() const { return friends_.get(); }
     CDirection* Direction() const { return direction_.get(); }
     CAboutDlg* About() const { return about_.get(); }
+    // The problems and find windows, made when first opened (nullptr before).
+    CProblemsWindow* ProblemsWindow() const { return problemsWindow_.get(); }
+    CFindWindow* FindWindow() const { return findWindow_.get(); }
+    // The problems of the scenario as the window last looked.
+    const std::vector<editing::Problem>& Problems() const { return problems_; }
     // The area below the menu bar.
     QRect ClientRect() const;
     // The framed panel around the tree.
@@ -125,6 +142,18 @@ public:
     bool CommandEnabled(int command) const;
     // The game directory as a host folder.
     std::filesystem::path GameFolder() const;
+
+    // --- what the window remembers (scen_edit_dlg_memory.cpp)
+    // The settings that keep the window's position and the recent missions;
+    // without them (nullptr) the window remembers nothing between runs. Set
+    // after Initialise, before the window is shown.
+    void SetSettings(EditorSettings* settings);
+    // Opens the mission of the command line (plotwright MISSION); one that
+    // cannot be found is reported in a warning box.
+    void OpenStartMission(const std::string& argument, const std::filesystem::path& startFolder);
+    // The "Zuletzt geöffnet" submenu of Datei.
+    QMenu* RecentMenu() const { return recentMenu_; }
+    const editing::RecentMissions& Recent() const { return recent_; }
 
     void accept() override {}
     // Escape does nothing in the main window.
@@ -169,6 +198,52 @@ private:
     // Scenario loaded: the upgrade chooser of CUpgradesEdit is filled.
     void FillUpgradeTree();
     void ForgetAfterFailedOpen();
+    // Opens the mission of the map path as Open mission does after its dialog.
+    void OpenChosenMission(const std::string& mapPath);
+    // A new mission on the map (a game path), as New does after its questions.
+    void NewOnMap(const std::string& mapPath);
+
+    // The edit history and the recovery of unsaved work (scen_edit_dlg_history.cpp).
+    // A new history, and the recovery file of the mission now loaded.
+    void StartHistory();
+    void StartRecoveryTimer();
+    void UndoStep(bool redo);
+    // The Undo and Redo items with the names of their steps.
+    void UpdateHistoryItems();
+    // A recovery file of the mission just opened, newer than its files, is
+    // offered for restoring; at start-up, the newest of the game directory.
+    void OfferRecoveredWork();
+    void OfferRecoveredWorkAtStart();
+    void AskToRestore(const editing::RecoveredWork& work);
+
+    // Problems and find (scen_edit_dlg_problems.cpp).
+    // Checks the scenario again when it has changed (or always, `force`): the
+    // caption's error count and the problems and find windows follow.
+    void RefreshProblems(bool force = false);
+    void ShowProblemsWindow();
+    void ShowFindWindow();
+    // F3 and Shift+F3: the next (previous) match of the find window's query
+    // from the tree's selection.
+    void FindNextMatch(bool forward);
+    // Selects a place's item in the tree.
+    void GoToPlace(const editing::CommandPlace& place);
+    // The caption with the error count of the last check.
+    void ShowCaption();
+    // After an open: the statements the reader left out go to the problems,
+    // and one box says how many.
+    void NoteLeftOutStatements();
+
+    // The recent missions and the window's position (scen_edit_dlg_memory.cpp).
+    void BuildRecentMenu();
+    void FillRecentMenu();
+    // Puts the loaded mission first in the recent list.
+    void RememberRecentMission();
+    // The entry `index` of the submenu: opened, or taken off when it has gone.
+    void OpenRecentMission(int index);
+    // Moves the window to its remembered position; false when there is none
+    // that lies on a screen.
+    bool RestoreWindowPosition();
+    void RememberWindowPosition();
 
     // Steps handed to the mission properties and briefing page dialogs and to
     // the game launcher.
@@ -184,6 +259,7 @@ private:
     LayoutWidgets widgets_;
     std::map<int, skin::CoolButton*> buttons_;
     skin::CoolTreeCtrl* tree_ = nullptr;
+    std::unique_ptr<control::SlotBinding> treeBinding_;
     // The editing dialogs, made in this order with the window.
     std::unique_ptr<CComEdit> comEdit_;
     std::unique_ptr<CComNew> comNew_;
@@ -201,14 +277,25 @@ private:
     std::unique_ptr<CFriendsEdit> friends_;
     std::unique_ptr<CDirection> direction_;
     std::unique_ptr<CAboutDlg> about_;
+    std::unique_ptr<CProblemsWindow> problemsWindow_;
+    std::unique_ptr<CFindWindow> findWindow_;
+    std::vector<editing::Problem> problems_;
+    std::optional<std::uint64_t> checkedRevision_;
+    std::string captionBase_;
+    int errorCount_ = 0;
     QIcon icon_;
     std::unique_ptr<editing::ScenEditor> editor_;
     std::map<int, QAction*> actions_;
     // The pages of the mission last opened.
     files::MissionState missionState_;
+    EditorSettings* settings_ = nullptr;
+    editing::RecentMissions recent_;
+    QMenu* recentMenu_ = nullptr;
 
     bool initialised_ = false;
     bool firstShown_ = false;
+    bool recoveryOffered_ = false; // the recovery question was asked (or had no file)
+    bool restoringWork_ = false;
     bool closing_ = false;
     int busy_ = 0;
     bool refreshPending_ = false;

@@ -207,12 +207,6 @@ int RunGame(int argc, char** argv) {
     std::string logPath;
     if (const char* env = std::getenv("KORUN_SIM_LOG"))
         logPath = env;
-    if (args.size() >= 2 && args[1] == "--help") {
-        std::printf("usage: korun-sim [--log FILE] [/MISSION MAP | /MAPEDITOR [MAP]]\n"
-                    "       korun-sim SUBCOMMAND ...\n%s",
-                    SubcommandSummaries().c_str());
-        return 0;
-    }
     GameCommandLine commandLine = CommandLine(args);
     GameCommandLine gameLine = commandLine;
     if (args.size() >= 3 && args[1] == "--log") {

@@ -80,6 +80,10 @@ ModuleHost* ModuleHost::Current() {
 void ModuleHost::Log(const std::string& line) {
     std::fputs(line.c_str(), log_);
     std::fputc('\n', log_);
+    // Each line leaves at once, so the log is complete up to a module that
+    // crashes. (Line buffering would do it on Linux, but the Windows C runtime
+    // has none.)
+    std::fflush(log_);
 }
 
 void ModuleHost::FillHandle(GameHandle* handle, HandleKind kind, int index) {

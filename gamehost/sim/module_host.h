@@ -10,7 +10,8 @@
 // dynamic group), "type:NAME"; "?" when it names nothing, "null" for a null
 // pointer. A registration is logged after it has filled its handle, and
 // RegisterVar shows the memory as "var:N" (the N-th registration) and its size.
-// Lines beginning with "#" mark what the host itself does ("# load", "# pass 1").
+// Lines beginning with "#" mark what the host itself does ("# load", "# pass 1",
+// "# new thread" before the passes that run on a thread of their own).
 
 #include "gamehost/game_exports.h"
 #include "gamehost/sim/module_world.h"

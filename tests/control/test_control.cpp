@@ -5,6 +5,9 @@
 #include "editor/control/control_table.h"
 #include "editor/model/check.h"
 
+#include "tests/support/fake_controls.h"
+#include "tests/support/trees.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +15,8 @@
 
 using namespace plotwright::model;
 using namespace plotwright::control;
+using testsupport::FakeList;
+using testsupport::Path;
 
 namespace {
 
@@ -21,28 +26,6 @@ std::vector<std::string> Strings(int count) {
         items.push_back("item " + std::to_string(i));
     return items;
 }
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[k++] = level;
-    return path;
-}
-
-// A list with a pretend window: records refreshes and the window's selection.
-class FakeList : public ListBox {
-public:
-    bool window = false;
-    int refreshes = 0;
-    int windowSelection = -1;
-    void Refresh() override { ++refreshes; }
-
-protected:
-    bool HasWindow() const override { return window; }
-    void SelectInWindow(int index) override { windowSelection = index; }
-    int SelectionInWindow() const override { return windowSelection; }
-};
 
 } // namespace
 
@@ -78,14 +61,48 @@ TEST(ControlTable, HoldsSixtyFourSlotsAndTheController) {
     EXPECT_EQ(table.Controller(), nullptr);
 }
 
-TEST(ControlTable, ADestroyedControlLeavesNoSlotBehind) {
+TEST(ControlTable, ADestroyedControlLeavesNoSlotBehindInAnyTable) {
+    ControlTable local;
     {
         FakeList list;
         Controls().Set(5, &list);
         Controls().Set(6, &list);
+        local.Set(7, &list);
     }
     EXPECT_EQ(Controls().Get(5), nullptr);
     EXPECT_EQ(Controls().Get(6), nullptr);
+    EXPECT_EQ(local.Get(7), nullptr);
+}
+
+TEST(ControlTable, AControlOutlivesTheTablesThatHeldIt) {
+    FakeList list;
+    {
+        ControlTable first;
+        first.Set(1, &list);
+        ControlTable second;
+        second.Set(2, &list);
+        second.Set(2, nullptr); // no longer held there
+    }
+    ControlTable third;
+    third.Set(3, &list);
+    // Destroying the list now touches only the table that still exists
+    // (the sanitizer build would see a use of a destroyed table).
+}
+
+TEST(SlotBinding, HoldsTheSlotForItsLifeAndLeavesAReassignedSlotAlone) {
+    ControlTable table;
+    FakeList list;
+    FakeList other;
+    {
+        const SlotBinding binding(table, 9, &list);
+        EXPECT_EQ(table.Get(9), &list);
+    }
+    EXPECT_EQ(table.Get(9), nullptr);
+    {
+        const SlotBinding binding(table, 9, &list);
+        table.Set(9, &other);
+    }
+    EXPECT_EQ(table.Get(9), &other);
 }
 
 TEST(Control, WrongKindsGiveNeutralResults) {

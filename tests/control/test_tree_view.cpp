@@ -4,35 +4,18 @@
 #include "editor/control/control.h"
 #include "editor/control/tree_view.h"
 
+#include "tests/support/trees.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace plotwright::model;
 using namespace plotwright::control;
+using testsupport::GridTree;
+using testsupport::Path;
 
 namespace {
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[k++] = level;
-    return path;
-}
-
-// Top-level items "0".."n-1", each with children "i.0".."i.m-1", each of those
-// with one child "i.j.0".
-TextTree Grid(int top, int children) {
-    TextTree tree;
-    for (int i = 0; i < top; ++i) {
-        TextNode* node = AddNode(tree, std::to_string(i));
-        for (int j = 0; j < children; ++j)
-            node->Add(std::to_string(i) + "." + std::to_string(j))
-                ->Add(std::to_string(i) + "." + std::to_string(j) + ".0");
-    }
-    return tree;
-}
 
 TextTree Chain(int depth) {
     TextTree tree;
@@ -65,7 +48,7 @@ TEST(TreeView, PathOfAnItemFiveLevelsDeep) {
 
 TEST(TreeView, ApplyingAPathStopsAtTheLastItemThatExists) {
     TreeView view;
-    const TextTree tree = Grid(3, 2);
+    const TextTree tree = GridTree(3, 2);
     view.Rebuild(&tree, {});
     struct Case {
         SelectionPath path;
@@ -84,7 +67,7 @@ TEST(TreeView, ApplyingAPathStopsAtTheLastItemThatExists) {
 
 TEST(TreeView, SelectingExpandsTheAncestors) {
     TreeView view;
-    const TextTree tree = Grid(3, 2);
+    const TextTree tree = GridTree(3, 2);
     view.Rebuild(&tree, {});
     TreeItem* deep = view.ItemAt(Path({1, 1, 0}));
     view.Select(deep);
@@ -98,7 +81,7 @@ TEST(TreeView, CollapsingAnAncestorMovesTheSelectionToItAndNotifies) {
     TreeView view;
     int notifications = 0;
     view.onSelectionChanged = [&] { ++notifications; };
-    const TextTree tree = Grid(2, 2);
+    const TextTree tree = GridTree(2, 2);
     view.Rebuild(&tree, {});
     view.Select(view.ItemAt(Path({1, 0, 0})));
     EXPECT_EQ(notifications, 0);
@@ -126,7 +109,7 @@ class TreeActions : public testing::TestWithParam<ActionCase> {};
 TEST_P(TreeActions, ActOnTheSelectedItem) {
     const ActionCase& c = GetParam();
     TreeView view;
-    const TextTree tree = Grid(3, 3);
+    const TextTree tree = GridTree(3, 3);
     const SelectionPath stored = Path({2, 2});
     view.Rebuild(&tree, {});
     view.Select(view.ItemAt(c.selected));
@@ -164,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TreeView, ActionsWithNothingSelectedDoNothing) {
     TreeView view;
-    const TextTree tree = Grid(2, 2);
+    const TextTree tree = GridTree(2, 2);
     view.Rebuild(&tree, {});
     const std::string text = "new";
     for (int code = 1; code <= 11; ++code) {
@@ -177,7 +160,7 @@ TEST(TreeView, ActionsWithNothingSelectedDoNothing) {
 
 TEST(TreeView, ExpandActionExpands) {
     TreeView view;
-    const TextTree tree = Grid(2, 2);
+    const TextTree tree = GridTree(2, 2);
     view.Rebuild(&tree, {});
     view.Select(view.TopLevel()[0].get());
     view.DoAction(9, nullptr, {});
@@ -187,7 +170,7 @@ TEST(TreeView, ExpandActionExpands) {
 TEST(TreeView, ShowStoredPathScrollsItToTheTop) {
     TreeView view;
     view.SetPageRows(4);
-    const TextTree tree = Grid(10, 2);
+    const TextTree tree = GridTree(10, 2);
     view.Rebuild(&tree, {});
     view.Select(view.TopLevel()[0].get());
     view.DoAction(6, nullptr, Path({5}));
@@ -198,7 +181,7 @@ TEST(TreeView, ShowStoredPathScrollsItToTheTop) {
 TEST(TreeView, RebuildKeepsExpansionSelectionAndFirstRow) {
     TreeView view;
     view.SetPageRows(5);
-    const TextTree first = Grid(6, 3);
+    const TextTree first = GridTree(6, 3);
     view.Rebuild(&first, {});
     view.SetExpanded(view.TopLevel()[1].get(), true);
     view.SetExpanded(view.TopLevel()[1]->children[2].get(), true);
@@ -232,7 +215,7 @@ TEST(TreeView, RebuildKeepsExpansionSelectionAndFirstRow) {
 
 TEST(TreeView, RebuildWithoutTreeEmptiesTheWindow) {
     TreeView view;
-    const TextTree tree = Grid(2, 2);
+    const TextTree tree = GridTree(2, 2);
     view.Rebuild(&tree, Path({1}));
     EXPECT_EQ(Text(view.Selected()), "1");
     view.Rebuild(nullptr, Path({1}));
@@ -246,7 +229,7 @@ TEST(TreeView, RebuildWithoutTreeEmptiesTheWindow) {
 TEST(TreeView, FirstRowNeverLeavesEmptyRowsWhenAvoidable) {
     TreeView view;
     view.SetPageRows(4);
-    const TextTree tree = Grid(6, 0);
+    const TextTree tree = GridTree(6, 0);
     view.Rebuild(&tree, {});
     view.SetFirstRow(5);
     EXPECT_EQ(view.FirstRow(), 2);

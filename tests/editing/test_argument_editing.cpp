@@ -3,14 +3,19 @@
 // whose script clicks argument places; each click runs the scripted dialog of
 // the argument's kind. Every branch is run to OK and to Cancel.
 
-#include "dialog_test_support.h"
-
 #include "editor/control/control.h"
 #include "editor/editing/control_slots.h"
 #include "editor/model/check.h"
 #include "editor/model/editor_trees.h"
+#include "editor/model/string_table.h"
+#include "scen_editor_fixture.h"
+#include "tests/support/editor_on_game.h"
+#include "tests/support/fake_controls.h"
+#include "tests/support/fake_dialog.h"
+#include "tests/support/trees.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -19,46 +24,10 @@ using namespace plotwright::model;
 using namespace plotwright::control;
 using namespace plotwright::editing;
 
-using namespace dialogtest;
+using namespace testsupport;
+using editingtest::ExportOf;
 
 namespace {
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[static_cast<size_t>(k++)] = level;
-    return path;
-}
-
-// A dialog that runs a script while it is "shown". Like the real dialogs it
-// clears the accepted flag when it starts; the script accepts by calling
-// AcceptDialog, as OK does.
-class FakeDialog : public Dialog {
-public:
-    int RunModal(const std::string& caption) override {
-        captions.push_back(caption);
-        editor->SetDialogAccepted(false);
-        if (script)
-            script();
-        return editor->DialogAccepted() ? 1 : 2;
-    }
-    int Runs() const { return static_cast<int>(captions.size()); }
-
-    ScenEditor* editor = nullptr;
-    std::function<void()> script;
-    std::vector<std::string> captions;
-};
-
-class FakeList : public ListBox {
-public:
-    void DoAction(int code, const std::optional<std::string>& argument) override {
-        actions.push_back(code);
-        ListBox::DoAction(code, argument);
-    }
-    std::vector<std::string> ItemTexts() const { return {items_.begin(), items_.end()}; }
-    std::vector<int> actions;
-};
 
 std::vector<std::string> Texts(const TextList& texts) {
     return {texts.begin(), texts.end()};
@@ -131,13 +100,6 @@ protected:
         return list.Count() > before ? dynamic_cast<TermCommand*>(list.Get(list.Count() - 1))
                                      : nullptr;
     }
-    static SelectionPath ChooserPath(const TextTree& tree, const std::string& caption) {
-        for (size_t s = 0; s < tree.size(); ++s)
-            for (size_t i = 0; i < tree[s]->children.size(); ++i)
-                if (tree[s]->children[i]->text == caption)
-                    return Path({static_cast<int>(s), static_cast<int>(i)});
-        return SelectionPath();
-    }
     // The user clicks display slot `slot` of the command in CComNew.
     void ClickSlot(int slot) { editor->OnControlEvent(kSlotComNewPreview, {slot, {}}); }
     static bool Filled(const TermCommand& command, int slot) {
@@ -198,6 +160,42 @@ TEST_F(ArgumentEditingTest, FixedGroupIsChosenInGroupSelect) {
     });
     // CComNew could not be confirmed with a place unfilled: nothing was added.
     EXPECT_EQ(added, nullptr);
+}
+
+// The choosers tell how many commands use the chosen object; a dynamic
+// group in a map-group list counts its uses in either kind of argument.
+TEST_F(ArgumentEditingTest, TheChooserTellsHowManyCommandsUseAnObject) {
+    const int mapGroups = editor->MapGroups().Count();
+    const auto call = [&](const char* name, std::initializer_list<int> values) {
+        auto command = std::make_unique<TermCommand>();
+        command->SetFunction(editor->Functions().FindByName(name));
+        int a = 0;
+        for (const int v : values)
+            command->value[static_cast<size_t>(a++)] = v;
+        editor->Trigger(0)->actions.Append(std::move(command));
+    };
+    call("SendGroup", {0, 2});
+    call("SendGroup", {mapGroups + 3, 2}); // dynamic group 3
+    call("SaveSelectedUnits", {0, 3});     // dynamic group 3 again
+    editor->UpdateTexts();
+    Compose(
+        false, "Send a group",
+        [&](TermCommand&) {
+            groupSelect.script = [&] {
+                EXPECT_EQ(editor->UsesOfListItem(2), 2);
+                EXPECT_EQ(editor->UsesOfListItem(0), 0);
+                EXPECT_EQ(editor->UsesOfListItem(-1), -1);
+            };
+            ClickSlot(1);
+            selAdd.script = [&] {
+                EXPECT_EQ(editor->UsesOfListItem(0), 1);
+                EXPECT_EQ(editor->UsesOfListItem(mapGroups + 3), 2);
+            };
+            ClickSlot(0);
+            EXPECT_EQ(groupSelect.Runs(), 1);
+            EXPECT_EQ(selAdd.Runs(), 1);
+        },
+        false);
 }
 
 struct GroupCase {
@@ -312,6 +310,86 @@ TEST_F(ArgumentEditingTest, OnlyDynamicGroupsOfGroupsTakeNewNames) {
         ClickSlot(1);
     });
     EXPECT_EQ(editor->DynGroups()[1], "Rearguard_Dyn");
+}
+
+// A rename made in the dialog of an edit is a step of its own, before the
+// edit's step; both undo to the export before them and redo to the one after.
+TEST_F(ArgumentEditingTest, ARenameAndTheCommandItIsMadeInAreStepsOfTheHistory) {
+    editor->ResetHistory();
+    const std::string before = ExportOf(*editor);
+    const int mapGroups = editor->MapGroups().Count();
+    TermCommand* added = Compose(false, "Send a group", [&](TermCommand&) {
+        selAdd.script = [&] {
+            enterString.script = [&] {
+                nameEdit.SetText("Rearguard");
+                Ok();
+            };
+            editor->OnControlEvent(kSlotSelAddDialog, {mapGroups + 1, {}});
+            selAddList.SelectIndex(mapGroups + 1);
+            Ok();
+        };
+        ClickSlot(0);
+        groupSelect.script = [&] {
+            groupList.SelectIndex(2);
+            Ok();
+        };
+        ClickSlot(1);
+    });
+    ASSERT_NE(added, nullptr);
+    const std::string after = ExportOf(*editor);
+    EXPECT_EQ(editor->History().Steps(), 2);
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::AddAction));
+
+    editor->Undo();
+    EXPECT_EQ(editor->Trigger(0)->actions.Count(), 0);
+    EXPECT_EQ(editor->DynGroups()[1], "Rearguard_Dyn");
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::RenameDynamicGroup));
+    editor->Undo();
+    EXPECT_TRUE(ExportOf(*editor) == before) << "the undone export differs";
+    editor->Redo();
+    editor->Redo();
+    EXPECT_TRUE(ExportOf(*editor) == after) << "the redone export differs";
+
+    // A player's name likewise, renamed while the command is composed.
+    const std::string name = editor->GetGroup(kPlayersGroup)[3];
+    Compose(false, "Keep selected units", [&](TermCommand&) {
+        selAdd.script = [&] {
+            enterString.script = [&] {
+                nameEdit.SetText("Red Baron");
+                Ok();
+            };
+            editor->OnControlEvent(kSlotSelAddDialog, {3, {}});
+        };
+        ClickSlot(0);
+    });
+    EXPECT_EQ(editor->History().Steps(), 4);
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::AddAction));
+    editor->Undo();
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::RenamePlayer));
+    EXPECT_EQ(editor->GetGroup(kPlayersGroup)[3], "Red Baron");
+    editor->Undo();
+    EXPECT_EQ(editor->GetGroup(kPlayersGroup)[3], name);
+}
+
+// The mission properties are one step, the picture chosen among them.
+TEST_F(ArgumentEditingTest, ThePropertiesAreOneStep) {
+    editor->ResetHistory();
+    const std::string before = ExportOf(*editor);
+    properties.script = [&] {
+        editor->SetExchangeText("A new title");
+        editor->SetExchangeText2("A new description.");
+        editor->SetPictureChoice("/pictures/sunset.bmp");
+        Ok();
+    };
+    editor->EditProperties();
+    EXPECT_EQ(editor->UndoName(), StepName(StepKind::Properties));
+    const std::string after = ExportOf(*editor);
+    editor->Undo();
+    EXPECT_TRUE(ExportOf(*editor) == before);
+    EXPECT_EQ(editor->PictureChoice(), "");
+    editor->Redo();
+    EXPECT_TRUE(ExportOf(*editor) == after);
+    EXPECT_EQ(editor->PictureChoice(), "/pictures/sunset.bmp");
 }
 
 TEST_F(ArgumentEditingTest, PlayersAreRenamedAsTyped) {

@@ -16,6 +16,11 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "tests/support/files.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/game_log.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/wait_until.h"
 
 #include <cerrno>
 #include <chrono>
@@ -26,6 +31,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,41 +44,12 @@ using namespace plotwright::control;
 using namespace plotwright::editing;
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
 using gamehost::kWindowClass;
 using gamehost::kWindowTitle;
-std::string Backslashed(const fs::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text, bool executable) {
-    std::ofstream(path, std::ios::binary) << text;
-    if (executable)
-        fs::permissions(path, fs::perms::owner_all);
-}
-
-// Polls for up to ten seconds: a process we started has to get going.
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 
 bool ProcessGone(int pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
@@ -88,25 +65,10 @@ LaunchOutcome Launch(LaunchKind command, ScenEditor& editor, const LaunchSave& s
 class GameLauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "test_game_launcher_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        base = templ;
-        // A game folder with a blank, as "C:\Program Files\..." has: the
-        // command line holds it unquoted.
-        game = base / "Vantorra Game";
-        const fs::path sample = fs::path(VANTORRA_SOURCE_DIR) / "gamedata";
+        folder.CopySample({"Data", "Maps"});
         fs::create_directories(game / "UserMissions");
-        fs::copy(sample / "Data", game / "Data", fs::copy_options::recursive);
-        fs::copy(sample / "Maps", game / "Maps", fs::copy_options::recursive);
         ASSERT_TRUE(fs::exists(KORUN_EXE)) << KORUN_EXE;
         fs::copy_file(KORUN_EXE, game / "korun.exe");
-
-        fs::create_directories(base / "runtime");
-        fs::permissions(base / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (base / "runtime").c_str(), 1);
-        ::setenv("VANTORRA_REGISTRY", (base / "registry.reg").c_str(), 1);
-        log = base / "game.log";
-        ::setenv("KORUN_SIM_LOG", log.c_str(), 1);
 
         oldCwd = fs::current_path();
         // The editor runs in the game directory.
@@ -119,13 +81,10 @@ protected:
     void TearDown() override {
         editor.reset();
         // Every game this test started, directly or through the launcher.
-        for (int pid : GamePids())
-            ::kill(pid, SIGKILL);
+        games.KillGames();
         platform::SetMessageBoxPresenter({});
         ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
         fs::current_path(oldCwd);
-        std::error_code ignored;
-        fs::remove_all(base, ignored);
     }
 
     // Opens a sample map as "New scenario" does.
@@ -147,34 +106,11 @@ protected:
                fs::exists(game / "UserMissions" / name / (name + ".cms"));
     }
 
-    std::vector<std::string> Lines() const {
-        std::ifstream in(log, std::ios::binary);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    bool HasLine(const std::string& wanted) const {
-        for (const auto& line : Lines())
-            if (line == wanted)
-                return true;
-        return false;
-    }
-    std::vector<int> GamePids() const {
-        std::vector<int> pids;
-        for (const auto& line : Lines())
-            if (line.rfind("ready ", 0) == 0)
-                pids.push_back(std::atoi(line.c_str() + 6));
-        return pids;
-    }
+    std::vector<std::string> Lines() const { return games.Lines(); }
+    bool HasLine(const std::string& wanted) const { return games.HasLine(wanted); }
+    std::vector<int> GamePids() const { return games.GamePids(); }
     // What the running game received after its window opened.
-    std::vector<std::string> Events() const {
-        auto lines = Lines();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].rfind("ready ", 0) == 0)
-                return std::vector<std::string>(lines.begin() + i + 1, lines.end());
-        return {};
-    }
+    std::vector<std::string> Events() const { return games.Events(); }
 
     // The game, already running with its window, started by the test.
     int StartRunningGame() {
@@ -204,7 +140,15 @@ protected:
         };
     }
 
-    fs::path base, game, log, oldCwd;
+    // A game folder with a blank, as "C:\Program Files\..." has: the
+    // command line holds it unquoted.
+    const GameFolder folder{"test_game_launcher", "Vantorra Game"};
+    const fs::path base = folder.Root();
+    const fs::path game = folder.Game();
+    const fs::path log = base / "game.log";
+    const GameLog games{log};
+    const ScopedEnv logVariable{"KORUN_SIM_LOG", log.string()};
+    fs::path oldCwd;
     ControlTable table;
     std::unique_ptr<ScenEditor> editor;
     int saves = 0;
@@ -248,7 +192,7 @@ TEST_P(RunningGameTest, SavesWritesStartDatSendsTheMessageThenRestores) {
     EXPECT_EQ(Launch(c.command, *editor, CountingSave()), LaunchOutcome::ToRunningGame);
 
     const std::string map = WithMap(c.startFile, MapPath("Ashford"));
-    EXPECT_EQ(ReadBytes(StartFile()), map); // exactly the line, no line end
+    EXPECT_EQ(ReadFile(StartFile()), map); // exactly the line, no line end
     ASSERT_TRUE(WaitUntil([&] { return HasLine("show 9"); }));
     const std::string parameters = std::to_string(c.parameter) + " " + std::to_string(c.parameter);
     EXPECT_EQ(Events(), (std::vector<std::string>{
@@ -284,7 +228,7 @@ TEST_F(GameLauncherTest, SecondLaunchReplacesStartDat) {
     OpenMap("Greywater");
     EXPECT_EQ(LaunchMission(*editor), LaunchOutcome::ToRunningGame);
 
-    EXPECT_EQ(ReadBytes(StartFile()), MapPath("Greywater"));
+    EXPECT_EQ(ReadFile(StartFile()), MapPath("Greywater"));
     ASSERT_TRUE(WaitUntil([&] { return Events().size() >= 8; }));
     EXPECT_EQ(Events()[6], "open mission " + MapPath("Greywater"));
     EXPECT_TRUE(Saved("Ashford"));
@@ -423,7 +367,7 @@ TEST_F(GameLauncherTest, StartDatThatCannotBeCreatedEndsPlayAndWarnsInTheMapEdit
     // Once start.dat can be written again, the same commands work.
     fs::remove(StartFile());
     EXPECT_EQ(LaunchMapEditor(*editor), LaunchOutcome::ToRunningGame);
-    EXPECT_EQ(ReadBytes(StartFile()), "\\Data\\standart.m3d.m3d");
+    EXPECT_EQ(ReadFile(StartFile()), "\\Data\\standart.m3d.m3d");
 }
 
 TEST_F(GameLauncherTest, FailedSaveStopsTheLaunch) {
@@ -458,25 +402,19 @@ class WineGameTest : public GameLauncherTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         GameLauncherTest::SetUp();
-        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        fs::create_directories(base / "bin");
         // korun.exe a Windows program; "wine" runs the stand-in game in its place,
         // and winepath gives the Windows form of a host path on drive Z:.
         fs::remove(game / "korun.exe");
-        WriteFile(game / "korun.exe", "MZ", true);
-        WriteFile(base / "bin" / "wine",
-                  "#!/bin/sh\nshift\nexec '" + std::string(KORUN_EXE) + "' \"$@\"\n", true);
-        WriteFile(
+        WriteExecutable(game / "korun.exe", "MZ");
+        WriteExecutable(base / "bin" / "wine",
+                        "#!/bin/sh\nshift\nexec '" + std::string(KORUN_EXE) + "' \"$@\"\n");
+        WriteExecutable(
             base / "bin" / "winepath",
-            "#!/bin/sh\n[ \"$1\" = -w ] || exit 3\nprintf 'Z:%s\\r\\n' \"$2\" | tr / '\\\\'\n",
-            true);
-        ::setenv("PATH", ((base / "bin").string() + ":" + oldPath).c_str(), 1);
+            "#!/bin/sh\n[ \"$1\" = -w ] || exit 3\nprintf 'Z:%s\\r\\n' \"$2\" | tr / '\\\\'\n");
+        const char* path = std::getenv("PATH");
+        binOnPath.emplace("PATH", (base / "bin").string() + ":" + (path ? path : ""));
     }
-    void TearDown() override {
-        ::setenv("PATH", oldPath.c_str(), 1);
-        GameLauncherTest::TearDown();
-    }
-    std::string oldPath;
+    std::optional<ScopedEnv> binOnPath;
 };
 
 } // namespace
@@ -495,7 +433,7 @@ TEST_P(WineGameTest, MapPathGoesToTheGameInWindowsForm) {
 
     if (GetParam().gameRunning) {
         EXPECT_EQ(outcome, LaunchOutcome::ToRunningGame);
-        EXPECT_EQ(ReadBytes(StartFile()), windowsMap);
+        EXPECT_EQ(ReadFile(StartFile()), windowsMap);
     } else {
         EXPECT_EQ(outcome, LaunchOutcome::StartedGame);
         ASSERT_GT(StartedGame(), 0);

@@ -17,7 +17,11 @@
 #include "editor/model/editor_trees.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
-#include "platform/host_path.h"
+#include "scen_editor_fixture.h"
+#include "tests/support/editor_on_game.h"
+#include "tests/support/fake_controls.h"
+#include "tests/support/fake_dialog.h"
+#include "tests/support/trees.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -36,16 +40,10 @@ using namespace plotwright::control;
 using namespace plotwright::editing;
 
 namespace fs = std::filesystem;
+using namespace testsupport;
+using namespace editingtest;
 
 namespace {
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[static_cast<size_t>(k++)] = level;
-    return path;
-}
 
 // A test name made of a case's label.
 template <typename Info> std::string LabelName(const Info& info) {
@@ -55,107 +53,8 @@ template <typename Info> std::string LabelName(const Info& info) {
     return name;
 }
 
-// A tree control whose window always exists.
-class FakeTree : public TreeCtrl {
-public:
-    FakeTree() {
-        view.onSelectionChanged = [this] {
-            ++notifications;
-            if (onUserSelection)
-                onUserSelection();
-        };
-    }
-
-    void Refresh() override {
-        ++refreshes;
-        view.Rebuild(&tree_, path_);
-    }
-    void ReadFromWindow() override { path_ = view.PathOf(view.Selected()); }
-    void ApplySelection() override {
-        if (!path_.IsNone())
-            view.Select(view.ItemAt(path_));
-    }
-    void SetSelectionPath(const SelectionPath& path) override {
-        setPaths.push_back(path);
-        TreeCtrl::SetSelectionPath(path);
-    }
-    void DoAction(int code, const std::optional<std::string>& argument) override {
-        actions.push_back(code);
-        view.DoAction(code, argument ? &*argument : nullptr, path_);
-    }
-
-    // The user clicks the item at the path (which must exist).
-    void Click(const SelectionPath& path) {
-        TreeItem* item = view.ItemAt(path);
-        ASSERT_NE(item, nullptr);
-        ASSERT_EQ(view.PathOf(item), path) << "no item at that path";
-        view.SelectByUser(item);
-    }
-    SelectionPath Selected() const { return view.PathOf(view.Selected()); }
-    std::string SelectedText() const { return view.Selected() ? view.Selected()->text : ""; }
-
-    TreeView view;
-    std::function<void()> onUserSelection;
-    std::vector<int> actions;
-    std::vector<SelectionPath> setPaths;
-    int refreshes = 0;
-    int notifications = 0;
-
-protected:
-    bool HasWindow() const override { return true; }
-};
-
-// A dialog that runs a script while it is shown.
-class FakeDialog : public Dialog {
-public:
-    explicit FakeDialog(bool clearsAccepted = true) : clearsAccepted_(clearsAccepted) {}
-
-    int RunModal(const std::string& caption) override {
-        text_ = caption;
-        captions.push_back(caption);
-        if (clearsAccepted_ && editor)
-            editor->SetDialogAccepted(false);
-        if (script)
-            script();
-        return editor && editor->DialogAccepted() ? 1 : 2;
-    }
-
-    ScenEditor* editor = nullptr;
-    std::function<void()> script;
-    std::vector<std::string> captions;
-
-private:
-    bool clearsAccepted_;
-};
-
-// The argument display of a command dialog: remembers every command it was given.
-class FakeDisplay : public SmartCtrl {
-public:
-    void SetCommand(TermCommand* command) override {
-        SmartCtrl::SetCommand(command);
-        shown.push_back(command);
-    }
-    std::vector<TermCommand*> shown;
-};
-
-// The chooser path of the function with that caption.
-SelectionPath ChooserPath(const TextTree& tree, const std::string& caption) {
-    for (size_t s = 0; s < tree.size(); ++s)
-        for (size_t i = 0; i < tree[s]->children.size(); ++i)
-            if (tree[s]->children[i]->text == caption)
-                return Path({static_cast<int>(s), static_cast<int>(i)});
-    return SelectionPath();
-}
-
 bool ChooserOffers(const TextTree& tree, const std::string& caption) {
     return !ChooserPath(tree, caption).IsNone();
-}
-
-bool AllSlotsFilled(const TermCommand& command) {
-    for (int k = 0; k < command.function->slotCount; ++k)
-        if (!command.function->slot[static_cast<size_t>(k)].filled)
-            return false;
-    return true;
 }
 
 std::vector<std::string> Names(const CommandSeq& triggers) {
@@ -164,191 +63,6 @@ std::vector<std::string> Names(const CommandSeq& triggers) {
         names.push_back(trigger->text);
     return names;
 }
-
-class ScenEditorTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "scen_editor_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        fs::create_directories(root / "runtime");
-        setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-        setenv("VANTORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-        game = root / "game";
-        const fs::path sample = fs::path(VANTORRA_SOURCE_DIR) / "gamedata";
-        fs::create_directories(game);
-        fs::copy(sample / "Data", game / "Data", fs::copy_options::recursive);
-        fs::copy(sample / "Maps", game / "Maps", fs::copy_options::recursive);
-        StringTable::Load(platform::GamePathFromHost(game));
-
-        table.Set(kSlotScenarioTree, &tree);
-        table.Set(kSlotEnterStringDialog, &enterString);
-        table.Set(kSlotEnterStringEdit, &nameEdit);
-        table.Set(kSlotFunctionTree, &functionTree);
-        table.Set(kSlotComNewDialog, &comNew);
-        table.Set(kSlotComNewPreview, &preview);
-        table.Set(kSlotComEditDialog, &comEdit);
-        table.Set(kSlotComEditText, &commandText);
-
-        editor = std::make_unique<ScenEditor>(table, game);
-        for (FakeDialog* dialog : {&enterString, &comNew, &comEdit})
-            dialog->editor = editor.get();
-        // The main window's answer to a selection change, and CComNew's.
-        tree.onUserSelection = [this] { editor->UpdateSelection(); };
-        functionTree.onUserSelection = [this] { editor->OnControlEvent(kSlotFunctionTree); };
-        enterString.script = [this] { RunEnterString(); };
-        comNew.script = [this] { RunComNew(); };
-        comEdit.script = [this] { RunComEdit(); };
-
-        // Outside a running dialog every slot counts as filled.
-        for (Template& entry : editor->Functions())
-            entry.MarkSlotsFilled();
-        ASSERT_TRUE(LoadMap(*editor, "Maps\\Ashford.m3d"));
-        editor->SetLoaded(true);
-        editor->ResetObjects();
-        editor->RefreshTree();
-    }
-
-    void TearDown() override {
-        editor.reset();
-        StringTable::Clear();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
-    // --- the dialogs' scripts
-    // CEnterString: OK with each attempt in turn (nullopt: the proposed text);
-    // the name check decides whether the dialog closes. Cancel when none passes.
-    void RunEnterString() {
-        proposed.push_back(nameEdit.Text());
-        for (const std::optional<std::string>& attempt : attempts) {
-            const std::string text = attempt.value_or(nameEdit.Text());
-            editor->AcceptDialog();
-            const int answer = editor->OnControlEvent(kSlotEnterStringEdit, {0, text}).value;
-            nameAnswers.push_back(answer);
-            if (answer == 1) {
-                nameEdit.SetText(text);
-                return;
-            }
-        }
-        editor->SetDialogAccepted(false);
-    }
-    // CComNew: picks the function by caption, lets the test fill its arguments,
-    // and presses OK when every argument place is filled.
-    void RunComNew() {
-        offered.push_back(functionTree.Tree().size());
-        chooserSeen = CopyTree(functionTree.Tree());
-        if (!chooseCaption.empty()) {
-            const SelectionPath path = ChooserPath(functionTree.Tree(), chooseCaption);
-            ASSERT_FALSE(path.IsNone()) << chooseCaption << " is not offered";
-            functionTree.Click(path);
-        } else if (!choosePath.IsNone()) {
-            functionTree.Click(choosePath);
-        }
-        TermCommand* command = editor->EditedCommand();
-        if (command && fillArguments)
-            fillArguments(*command);
-        if (pressOk && command && AllSlotsFilled(*command))
-            editor->AcceptDialog();
-    }
-    void RunComEdit() {
-        editedSeen = editor->EditedCommand();
-        shownInText = commandText.Command();
-        if (changeCommand && editor->EditedCommand())
-            changeCommand(*editor->EditedCommand());
-        if (pressOk)
-            editor->AcceptDialog();
-    }
-
-    static TextTree CopyTree(const TextTree& tree) {
-        TextTree copy;
-        for (const auto& node : tree) {
-            auto made = std::make_unique<TextNode>(node->text);
-            made->children = CopyTree(node->children);
-            copy.push_back(std::move(made));
-        }
-        return copy;
-    }
-
-    // --- building scenarios
-    std::unique_ptr<TermCommand> MakeCommand(const std::string& name,
-                                             std::initializer_list<int> values = {}) {
-        Template* entry = editor->Functions().FindByName(name);
-        EXPECT_NE(entry, nullptr) << name;
-        auto command = std::make_unique<TermCommand>();
-        command->SetFunction(entry);
-        int a = 0;
-        for (int v : values)
-            command->value[static_cast<size_t>(a++)] = v;
-        command->UpdateText(*editor);
-        return command;
-    }
-    CommandBlock& AppendTrigger(const std::string& name) {
-        auto trigger = std::make_unique<CommandBlock>();
-        trigger->text = name;
-        CommandBlock& made = *trigger;
-        editor->Triggers().Append(std::move(trigger));
-        return made;
-    }
-    // Trigger "A": conditions Always, TriggerFired(1); actions PreserveTrigger
-    // and an IF block (IF Always; THEN PreserveTrigger, RunTrigger(0); no ELSE).
-    // Trigger "B": empty.
-    void BuildSample() {
-        CommandBlock& a = AppendTrigger("A");
-        a.conditions.Append(MakeCommand("Always"));
-        a.conditions.Append(MakeCommand("TriggerFired", {1}));
-        a.actions.Append(MakeCommand("PreserveTrigger"));
-        auto ifBlock = std::make_unique<IfBlock>();
-        ifBlock->conditions.Append(MakeCommand("Always"));
-        ifBlock->thenActions.Append(MakeCommand("PreserveTrigger"));
-        ifBlock->thenActions.Append(MakeCommand("RunTrigger", {0}));
-        a.actions.Append(std::move(ifBlock));
-        AppendTrigger("B");
-        editor->UpdateTexts();
-        editor->RefreshTree();
-    }
-    CommandBlock& TriggerAt(int i) {
-        CommandBlock* trigger = editor->Trigger(i);
-        EXPECT_NE(trigger, nullptr);
-        return *trigger;
-    }
-    IfBlock& IfOf(CommandBlock& trigger, int action) {
-        auto* ifBlock = dynamic_cast<IfBlock*>(trigger.actions.Get(action));
-        EXPECT_NE(ifBlock, nullptr);
-        return *ifBlock;
-    }
-    std::string FunctionOf(const Command* command) {
-        auto* term = dynamic_cast<const TermCommand*>(command);
-        return term && term->function ? term->function->name : "";
-    }
-    void Select(std::initializer_list<int> levels) { tree.Click(Path(levels)); }
-
-    fs::path root;
-    fs::path game;
-    ControlTable table;
-    FakeTree tree;
-    FakeDialog enterString;
-    Edit nameEdit;
-    FakeTree functionTree;
-    FakeDialog comNew;
-    FakeDisplay preview;
-    FakeDialog comEdit;
-    FakeDisplay commandText;
-    std::unique_ptr<ScenEditor> editor;
-
-    std::vector<std::optional<std::string>> attempts{std::nullopt};
-    std::vector<std::string> proposed;
-    std::vector<int> nameAnswers;
-    std::string chooseCaption;
-    SelectionPath choosePath;
-    std::function<void(TermCommand&)> fillArguments;
-    std::function<void(TermCommand&)> changeCommand;
-    bool pressOk = true;
-    std::vector<size_t> offered;
-    TextTree chooserSeen;
-    TermCommand* editedSeen = nullptr;
-    TermCommand* shownInText = nullptr;
-};
 
 // --- adding triggers
 
@@ -415,7 +129,7 @@ TEST_F(ScenEditorTest, AcceptedFlagIsClearedBeforeTheDialogRuns) {
     // A dialog that leaves the flag alone must not pass for accepted because
     // an earlier dialog was.
     FakeDialog idle(false);
-    idle.editor = editor.get();
+    idle.editor = editor;
     table.Set(kSlotEnterStringDialog, &idle);
     editor->SetDialogAccepted(true);
     editor->AddTrigger();
@@ -476,6 +190,24 @@ TEST_F(ScenEditorTest, RefusedNameKeepsTheDialogOpenUntilAValidOne) {
     EXPECT_EQ(nameAnswers, (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(TriggerAt(0).Name(), "Omega");
     EXPECT_EQ(tree.view.TopLevel()[0]->text, "&bOmega");
+}
+
+// A mission may hold more triggers than the model's 256-entry tables: adding
+// and renaming still check against every name.
+TEST_F(ScenEditorTest, NamesAreCheckedInAMissionOfMoreThan256Triggers) {
+    for (int i = 0; i < 300; ++i)
+        AppendTrigger("Trigger" + std::to_string(i));
+    attempts = {std::string("Trigger299"), std::string("Night raid")};
+    editor->AddTrigger();
+    EXPECT_EQ(proposed.back(), "Trigger300");
+    EXPECT_EQ(nameAnswers, (std::vector<int>{0, 1}));
+    ASSERT_EQ(editor->Triggers().Count(), 301);
+
+    editor->RefreshTree();
+    Select({0});
+    attempts = {std::string("Night raid"), std::string("Opening")};
+    editor->Modify();
+    EXPECT_EQ(TriggerAt(0).Name(), "Opening");
 }
 
 TEST_F(ScenEditorTest, WithoutANameCheckListEveryTextIsValid) {
@@ -1234,10 +966,18 @@ TEST_F(ScenEditorTest, ModifiedFlagFollowsTheEdits) {
         {"paste", Path({0, 0, 1}), [this] { editor->PasteItem(); }, true},
         {"move", Path({0, 0, 1}), [this] { editor->MoveItemUp(); }, true},
         {"delete", Path({0, 0, 1}), [this] { editor->DeleteItem(); }, true},
-        {"accepted command", Path({0, 1, 0}),
+        {"accepted unchanged command", Path({0, 1, 0}),
          [this] {
              pressOk = true;
              editor->Modify();
+         },
+         false},
+        {"accepted command", Path({0, 1, 1, 1, 1}),
+         [this] {
+             pressOk = true;
+             changeCommand = [](TermCommand& command) { command.value[0] = 1; };
+             editor->Modify();
+             changeCommand = nullptr;
          },
          true},
     };
@@ -1264,7 +1004,7 @@ TEST_F(ScenEditorTest, FormationListAsksForTheRecordAtAnIndex) {
 TEST_F(ScenEditorTest, EmptySlotsMakeEveryDialogANoOp) {
     ControlTable empty;
     empty.Set(kSlotScenarioTree, &tree);
-    ScenEditor bare(empty, game);
+    ScenEditor bare(empty, onGame->game.Game());
     EXPECT_EQ(empty.Controller(), &bare);
     bare.SetLoaded(true);
     bare.ResetObjects();

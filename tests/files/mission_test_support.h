@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the mission export and round trip tests and of the export
-// benchmark: a private temporary game directory with isolated per-user
-// folders, maps made by our map writer, and scenarios built in code.
+// benchmark: a game folder with a mission's folders, maps made by our map
+// writer, and scenarios built in code.
 
 #include "editor/files/map_file.h"
 #include "editor/files/map_scenario.h"
@@ -9,13 +9,12 @@
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 #include "platform/host_path.h"
+#include "tests/support/files.h"
+#include "tests/support/game_folder.h"
 #include "tools/mapgen/map_writer.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,18 +33,8 @@ inline fs::path SourceDir() {
     return fs::path(VANTORRA_SOURCE_DIR);
 }
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // A map with the given zones and groups (two units each) and a ".DLL" chunk
 // whose 200-byte path field is filled with `fieldFill` bytes.
@@ -76,52 +65,33 @@ inline std::vector<unsigned char> MapBytes(const Names& zones, const Names& grou
     return SerializeMap(image);
 }
 
-// A game directory in a fresh temporary folder: Data copied from `dataFolder`,
-// empty Maps and UserMissions folders, XDG_RUNTIME_DIR and VANTORRA_REGISTRY
-// inside it. The string table is loaded from it. Removed when destroyed.
-class GameFolder {
+// A game folder (tests/support/game_folder.h) with Data copied from
+// `dataFolder` and empty Maps and UserMissions folders. The string table is
+// loaded from it.
+class GameFolder : public testsupport::GameFolder {
 public:
-    explicit GameFolder(const fs::path& dataFolder, const std::string& stem = "mission_test") {
-        std::string pattern = (fs::temp_directory_path() / (stem + "_XXXXXX")).string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
-        game_ = root_ / "game";
-        fs::create_directories(game_ / "Maps");
-        fs::create_directories(game_ / "UserMissions");
-        fs::create_directories(root_ / "runtime");
-        fs::copy(dataFolder, game_ / "Data", fs::copy_options::recursive);
-        setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-        setenv("VANTORRA_REGISTRY", (root_ / "registry.reg").c_str(), 1);
-        StringTable::Load(platform::GamePathFromHost(game_));
+    explicit GameFolder(const fs::path& dataFolder, const std::string& stem = "mission_test")
+        : testsupport::GameFolder(stem) {
+        fs::create_directories(Game() / "Maps");
+        fs::create_directories(Game() / "UserMissions");
+        fs::copy(dataFolder, Game() / "Data", fs::copy_options::recursive);
+        StringTable::Load(GamePath());
     }
-    ~GameFolder() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
 
-    const fs::path& Root() const { return root_; }
-    const fs::path& Game() const { return game_; }
-    fs::path Mission(const std::string& name) const { return game_ / "UserMissions" / name; }
+    fs::path Mission(const std::string& name) const { return Game() / "UserMissions" / name; }
 
     // A scenario of this game directory after ResetObjects.
     std::unique_ptr<Scenario> MakeScenario() const {
-        auto scenario = std::make_unique<Scenario>(game_);
+        auto scenario = std::make_unique<Scenario>(Game());
         scenario->ResetObjects();
         return scenario;
     }
 
     // Writes Maps/<name>.m3d and returns its path relative to the game directory.
     std::string PutMap(const std::string& name, const std::vector<unsigned char>& bytes) const {
-        WriteMapBytes(game_ / "Maps" / (name + ".m3d"), bytes);
+        WriteMapBytes(Game() / "Maps" / (name + ".m3d"), bytes);
         return "Maps\\" + name + ".m3d";
     }
-
-private:
-    fs::path root_;
-    fs::path game_;
 };
 
 inline void SetTexts(TextList& list, const Names& texts) {

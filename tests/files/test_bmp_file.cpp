@@ -3,6 +3,9 @@
 // checked field by field.
 
 #include "editor/files/bmp_file.h"
+#include "tests/support/files.h"
+#include "tests/support/mission_picture_check.h"
+#include "tests/support/temp_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 using namespace plotwright::files;
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
@@ -27,16 +31,6 @@ void Le32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
-std::uint32_t U32(const std::string& b, size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-unsigned U16(const std::string& b, size_t at) {
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-
 // A bitmap file with a 40-byte header; `rows` in file order, already padded.
 std::string Bmp(int width, int height, int bpp, const std::vector<PixelColor>& table,
                 const std::string& rows, std::uint32_t colorsUsed = 0,
@@ -67,86 +61,6 @@ std::string Bmp(int width, int height, int bpp, const std::vector<PixelColor>& t
 }
 
 const PixelColor kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "bmp_file_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-int Nearest(const ColorTable& palette, PixelColor c) {
-    int best = 0;
-    long bestDistance = -1;
-    for (size_t i = 0; i < palette.size(); ++i) {
-        const long d = (palette[i].red - c.red) * (palette[i].red - c.red) +
-                       (palette[i].green - c.green) * (palette[i].green - c.green) +
-                       (palette[i].blue - c.blue) * (palette[i].blue - c.blue);
-        if (bestDistance < 0 || d < bestDistance) {
-            bestDistance = d;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
-}
-
-// Checks every field of a mission picture file against the format, with
-// `palette` as the colour table and each pixel the nearest colour of
-// `picture` (400 x 224).
-void ExpectMissionPicture(const std::string& b, const RgbImage& picture,
-                          const ColorTable& palette) {
-    const size_t n = palette.size();
-    ASSERT_EQ(b.size(), 54 + 4 * n + 89600);
-    EXPECT_EQ(b.substr(0, 2), "BM");
-    EXPECT_EQ(U32(b, 2), 54 + 4 * n + 89600); // file size
-    EXPECT_EQ(U16(b, 6), 0u);
-    EXPECT_EQ(U16(b, 8), 0u);
-    EXPECT_EQ(U32(b, 10), 54 + 4 * n); // pixel data offset
-    EXPECT_EQ(U32(b, 14), 40u);
-    EXPECT_EQ(U32(b, 18), 400u);
-    EXPECT_EQ(U32(b, 22), 224u);
-    EXPECT_EQ(U16(b, 26), 1u);
-    EXPECT_EQ(U16(b, 28), 8u);
-    EXPECT_EQ(U32(b, 30), 0u);
-    EXPECT_EQ(U32(b, 34), 89600u);
-    EXPECT_EQ(U32(b, 38), 0u);
-    EXPECT_EQ(U32(b, 42), 0u);
-    EXPECT_EQ(U32(b, 46), n);
-    EXPECT_EQ(U32(b, 50), 0u);
-    for (size_t i = 0; i < n; ++i) {
-        SCOPED_TRACE(i);
-        const size_t at = 54 + 4 * i;
-        EXPECT_EQ(static_cast<unsigned char>(b[at]), palette[i].blue);
-        EXPECT_EQ(static_cast<unsigned char>(b[at + 1]), palette[i].green);
-        EXPECT_EQ(static_cast<unsigned char>(b[at + 2]), palette[i].red);
-        EXPECT_EQ(b[at + 3], 0);
-    }
-    int wrong = 0;
-    for (int y = 0; y < 224; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const size_t at = 54 + 4 * n + static_cast<size_t>(223 - y) * 400 +
-                              static_cast<size_t>(x); // bottom-up
-            wrong += static_cast<unsigned char>(b[at]) != Nearest(palette, picture.Pixel(x, y));
-        }
-    EXPECT_EQ(wrong, 0);
-}
 
 } // namespace
 
@@ -295,11 +209,11 @@ TEST(BmpFile, EveryCutOfAFileFailsWithoutOverReading) {
 }
 
 TEST(BmpFile, ReadBmpFileNamesTheFile) {
-    TempFolder folder;
+    const TempFolder folder("bmp_file");
     std::string error;
     EXPECT_FALSE(ReadBmpFile(folder.Path() / "none.bmp", &error));
     EXPECT_NE(error.find("none.bmp"), std::string::npos);
-    WriteAll(folder.Path() / "text.bmp", "hello");
+    WriteFile(folder.Path() / "text.bmp", "hello");
     EXPECT_FALSE(ReadBmpFile(folder.Path() / "text.bmp", &error));
     EXPECT_NE(error.find("text.bmp: not a bitmap file"), std::string::npos) << error;
 }
@@ -347,16 +261,15 @@ TEST(MissionPicture, UserPictureOfTheSampleGameIsSavedAsEightBits) {
     EXPECT_EQ(picture->image.width, 400);
     EXPECT_EQ(picture->image.height, 224);
 
-    TempFolder folder;
+    const TempFolder folder("bmp_file");
     const fs::path out = folder.Path() / "Mission.bmp";
     ASSERT_TRUE(WriteMissionPicture(out, picture->image, defaultPalette));
-    ExpectMissionPicture(ReadAll(out), picture->image, defaultPalette);
+    ExpectMissionPicture(ReadFile(out), picture->image, defaultPalette);
     // What was written reads back as the nearest colours.
     const std::optional<BmpImage> back = ReadBmpFile(out);
     ASSERT_TRUE(back);
-    EXPECT_EQ(
-        back->image.Pixel(0, 0),
-        defaultPalette[static_cast<size_t>(Nearest(defaultPalette, picture->image.Pixel(0, 0)))]);
+    EXPECT_EQ(back->image.Pixel(0, 0), defaultPalette[static_cast<size_t>(NearestIndex(
+                                           defaultPalette, picture->image.Pixel(0, 0)))]);
 }
 
 TEST(MissionPicture, ColourTableHasTheEntriesOfTheDefaultPalette) {
@@ -382,11 +295,11 @@ TEST(MissionPicture, ColourTableHasTheEntriesOfTheDefaultPalette) {
 }
 
 TEST(MissionPicture, WritingReplacesTheFileWholeOrNotAtAll) {
-    TempFolder folder;
+    const TempFolder folder("bmp_file");
     const fs::path out = folder.Path() / "Mission.bmp";
-    WriteAll(out, "old picture");
+    WriteFile(out, "old picture");
     ASSERT_TRUE(WriteMissionPicture(out, RgbImage(400, 224), HalftoneColorTable()));
-    EXPECT_EQ(ReadAll(out).size(), 54 + 4 * 256 + 89600u);
+    EXPECT_EQ(ReadFile(out).size(), 54 + 4 * 256 + 89600u);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()),
               1); // no leftovers
     EXPECT_FALSE(
@@ -395,17 +308,17 @@ TEST(MissionPicture, WritingReplacesTheFileWholeOrNotAtAll) {
 }
 
 TEST(MissionPicture, DefaultPictureIsCopiedOnlyWhenNoneIsThere) {
-    TempFolder folder;
+    const TempFolder folder("bmp_file");
     const fs::path defaultPicture = folder.Path() / "default.bmp";
     const std::string bytes = EncodeBmp8(4, 1, {0, 1, 0, 1}, {kRed, kBlue});
-    WriteAll(defaultPicture, bytes);
+    WriteFile(defaultPicture, bytes);
     const fs::path out = folder.Path() / "Mission.bmp";
     ASSERT_TRUE(CopyDefaultPictureIfMissing(defaultPicture, out));
-    EXPECT_EQ(ReadAll(out), bytes);
+    EXPECT_EQ(ReadFile(out), bytes);
     // A mission's own picture is kept.
-    WriteAll(out, "own picture");
+    WriteFile(out, "own picture");
     EXPECT_TRUE(CopyDefaultPictureIfMissing(defaultPicture, out));
-    EXPECT_EQ(ReadAll(out), "own picture");
+    EXPECT_EQ(ReadFile(out), "own picture");
     // Without a default picture nothing is written.
     const fs::path other = folder.Path() / "Other.bmp";
     EXPECT_FALSE(CopyDefaultPictureIfMissing(folder.Path() / "none.bmp", other));

@@ -4,6 +4,8 @@
 
 #include "editor/files/gp_picture.h"
 #include "tests/files/gp_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/game_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,8 @@
 using namespace plotwright::files;
 
 namespace fs = std::filesystem;
+using testsupport::GameFolder;
+using testsupport::WriteFile;
 using namespace gptest;
 
 namespace {
@@ -62,27 +66,6 @@ TestPart TwoPixels(int kind, std::uint32_t storedLength, std::string data) {
     part.lines = {Pairs({{1, 2}})};
     part.data = std::move(data);
     return part;
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "gp_picture_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 } // namespace
@@ -444,21 +427,17 @@ TEST(GpPicture, EveryCutOfAFileIsReadSafely) {
 
 class GpPictureFile : public testing::Test {
 protected:
-    void SetUp() override { setenv("VANTORRA_DRIVE_C", drive_.Path().c_str(), 1); }
-    void TearDown() override { unsetenv("VANTORRA_DRIVE_C"); }
-
     fs::path WritePicture(int paletteNumber) {
-        const fs::path path = folder_.Path() / "picture.gp";
-        WriteBytes(path, GpFile(paletteNumber, "",
-                                {{TwoPixels(11, 2, "\x07\x07")}, {TwoPixels(38, 2, "\x07\x07")}}));
+        const fs::path path = folder_.Game() / "picture.gp";
+        WriteFile(path, GpFile(paletteNumber, "",
+                               {{TwoPixels(11, 2, "\x07\x07")}, {TwoPixels(38, 2, "\x07\x07")}}));
         return path;
     }
     void WritePalette(const std::string& folderName, const std::string& bytes) {
-        WriteBytes(drive_.Path() / folderName / "9" / "agew_1.pal", bytes);
+        WriteFile(folder_.DriveC() / folderName / "9" / "agew_1.pal", bytes);
     }
 
-    TempFolder drive_;
-    TempFolder folder_;
+    const GameFolder folder_{"gp_picture"}; // the drive C of the palettes too
 };
 
 TEST_F(GpPictureFile, PaletteIsReadThroughDriveC) {
@@ -500,9 +479,9 @@ TEST_F(GpPictureFile, MissingOrShortPaletteKeepsThePaletteFromBefore) {
 TEST_F(GpPictureFile, UnreadableFileIsReported) {
     GpPalette kept{};
     std::string error;
-    EXPECT_FALSE(ReadGpPicture(folder_.Path() / "missing.gp", kept, {}, &error));
+    EXPECT_FALSE(ReadGpPicture(folder_.Game() / "missing.gp", kept, {}, &error));
     EXPECT_NE(error.find("missing.gp"), std::string::npos);
-    EXPECT_FALSE(ReadGpPicture(folder_.Path(), kept, {}, &error)); // a folder
+    EXPECT_FALSE(ReadGpPicture(folder_.Game(), kept, {}, &error)); // a folder
 }
 
 TEST(GpPreview, CentresAndShrinksTheFrame) {

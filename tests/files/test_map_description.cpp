@@ -2,6 +2,7 @@
 // of gamedata/Maps against the descriptions they are made from.
 
 #include "editor/files/map_file.h"
+#include "tests/support/files.h"
 #include "tools/mapgen/map_description.h"
 #include "tools/mapgen/map_writer.h"
 
@@ -13,15 +14,11 @@
 using namespace plotwright::files;
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
 using Bytes = std::vector<unsigned char>;
 using Names = std::vector<std::string>;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Sample {
     const char* name;
@@ -45,9 +42,9 @@ TEST_P(SampleMap, IsMadeFromItsDescriptionAndReads) {
                       (std::string(sample.name) + ".txt");
     fs::path map =
         fs::path(VANTORRA_SOURCE_DIR) / "gamedata" / "Maps" / (std::string(sample.name) + ".m3d");
-    std::string committed = ReadText(map);
+    std::string committed = ReadFile(map);
     ASSERT_FALSE(committed.empty()) << map;
-    Bytes made = SerializeMap(ParseMapDescription(ReadText(source), source.string()));
+    Bytes made = SerializeMap(ParseMapDescription(ReadFile(source), source.string()));
     EXPECT_EQ(std::string(made.begin(), made.end()), committed)
         << map << " is out of date: rebuild it with the mapgen_samples target";
 

@@ -3,6 +3,8 @@
 
 #include "editor/files/map_file.h"
 #include "editor/model/check.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "tools/mapgen/map_writer.h"
 
 #include <filesystem>
@@ -16,6 +18,7 @@ using namespace plotwright::model;
 using namespace plotwright::files;
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 using Bytes = std::vector<unsigned char>;
 
 namespace {
@@ -87,38 +90,6 @@ void GroupHeader(MapByteWriter& out, std::uint32_t units, std::string_view name)
     out.Zeros(37);
     out.U8(static_cast<std::uint8_t>(name.size()));
     out.Text(name);
-}
-
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        path_ = fs::temp_directory_path() / ("map_file_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 using Names = std::vector<std::string>;
@@ -395,7 +366,7 @@ TEST(MapReader, CountsThatJustFitAreRead) {
 }
 
 TEST(MapReader, FileReadsLikeMemory) {
-    TempDir dir;
+    const TempFolder dir{"map_file"};
     Bytes map =
         TypicalMap({Zone("Ford"), Zone("Hilltop")}, {Group("Vanguard", 3), Group("Rear", 1)});
     WriteMapBytes(dir.Path() / "Bay.m3d", map);
@@ -407,12 +378,12 @@ TEST(MapReader, FileReadsLikeMemory) {
 
     Bytes damaged = map;
     damaged.resize(kMapHeaderSize + 308 + 8 + 30); // inside the zone records
-    WriteAll(dir.Path() / "Cut.m3d", damaged);
+    WriteFile(dir.Path() / "Cut.m3d", damaged);
     EXPECT_EQ(ReadMapFile(dir.Path() / "Cut.m3d").status, MapReadStatus::Corrupt);
 }
 
 TEST(MapReader, MissingFileOrFolderCannotBeOpened) {
-    TempDir dir;
+    const TempFolder dir{"map_file"};
     EXPECT_EQ(ReadMapFile(dir.Path() / "Missing.m3d").status, MapReadStatus::CannotOpen);
     fs::create_directory(dir.Path() / "Folder.m3d");
     EXPECT_EQ(ReadMapFile(dir.Path() / "Folder.m3d").status, MapReadStatus::CannotOpen);
@@ -434,10 +405,10 @@ protected:
     }
     fs::path Put(const Bytes& map) {
         fs::path path = dir.Path() / "Bay.m3d";
-        WriteAll(path, map);
+        WriteFile(path, map);
         return path;
     }
-    TempDir dir;
+    const TempFolder dir{"map_file"};
 };
 
 TEST_F(MapPatch, WritesTextAndNulAndKeepsTheRest) {
@@ -446,7 +417,7 @@ TEST_F(MapPatch, WritesTextAndNulAndKeepsTheRest) {
     std::string text = "UserMissions\\Bay\\Bay.cms";
     ASSERT_EQ(WriteMapScriptPath(path, text), MapPatchStatus::Patched);
 
-    Bytes after = ReadAll(path);
+    Bytes after = ReadBytes(path);
     ASSERT_EQ(after.size(), before.size());
     std::size_t field = FindScriptPathField(before).offset;
     Bytes expected = before;
@@ -460,7 +431,7 @@ TEST_F(MapPatch, WritesTextAndNulAndKeepsTheRest) {
 
     // Patching again with the same text changes nothing.
     ASSERT_EQ(WriteMapScriptPath(path, text), MapPatchStatus::Patched);
-    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
 }
 
 TEST_F(MapPatch, LongestTextFitsAndLongerIsRefusedUntouched) {
@@ -469,13 +440,13 @@ TEST_F(MapPatch, LongestTextFitsAndLongerIsRefusedUntouched) {
     std::string tooLong(kMapScriptPathFieldSize, 'p');
     EXPECT_FALSE(ScriptPathFits(tooLong));
     EXPECT_EQ(WriteMapScriptPath(path, tooLong), MapPatchStatus::TextTooLong);
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(ReadBytes(path), before);
     EXPECT_FALSE(ScriptPathFits(std::string("a\0b", 3)));
 
     std::string longest(kMapScriptPathFieldSize - 1, 'q');
     EXPECT_TRUE(ScriptPathFits(longest));
     ASSERT_EQ(WriteMapScriptPath(path, longest), MapPatchStatus::Patched);
-    Bytes after = ReadAll(path);
+    Bytes after = ReadBytes(path);
     std::size_t field = FindScriptPathField(before).offset;
     EXPECT_EQ(after[field + longest.size()], 0);
     EXPECT_EQ(after[field + longest.size() + 1], before[field + longest.size() + 1]);
@@ -511,7 +482,7 @@ TEST_F(MapPatch, MapsThatCannotBePatchedStayAsTheyWere) {
         SCOPED_TRACE(c.name);
         fs::path path = Put(c.map);
         EXPECT_EQ(WriteMapScriptPath(path, "UserMissions\\Bay\\Bay.cms"), c.expected);
-        EXPECT_EQ(ReadAll(path), c.map);
+        EXPECT_EQ(ReadBytes(path), c.map);
     }
     EXPECT_EQ(WriteMapScriptPath(dir.Path() / "Missing.m3d", "a"), MapPatchStatus::CannotOpen);
     EXPECT_FALSE(fs::exists(dir.Path() / "Missing.m3d"));
@@ -551,7 +522,7 @@ TEST(MapWriter, ChunkSizesCountTheSizeField) {
 }
 
 TEST(MapWriter, WriteFailureNamesTheFile) {
-    TempDir dir;
+    const TempFolder dir{"map_file"};
     fs::path path = dir.Path() / "no_such_folder" / "Bay.m3d";
     try {
         WriteMapBytes(path, Header());

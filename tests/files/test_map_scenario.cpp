@@ -8,6 +8,8 @@
 #include "editor/model/string_table.h"
 #include "platform/host_path.h"
 #include "platform/message_box.h"
+#include "tests/support/game_folder_test.h"
+#include "tests/support/scoped_env.h"
 #include "tools/mapgen/map_writer.h"
 
 #include <cstdlib>
@@ -63,45 +65,27 @@ Names Numbered(const std::string& base, int count) {
     return names;
 }
 
-class MapScenario : public ::testing::Test {
+class MapScenario : public testsupport::GameFolderTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        root =
-            fs::temp_directory_path() / ("map_scenario_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(root);
-        game = root / "game";
+        folder.CopySample({"Data"});
         fs::create_directories(game / "Maps");
-        fs::create_directories(root / "runtime");
-        fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata" / "Data", game / "Data",
-                 fs::copy_options::recursive);
-        setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-        setenv("VANTORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-        setenv("VANTORRA_DRIVE_D", (root / "drive_d").c_str(), 1);
 
         // Boxes go to a recorder instead of being answered unseen.
-        unsetenv("VANTORRA_NO_DIALOGS");
         platform::SetMessageBoxPresenter([this](const platform::MessageBoxRequest& request) {
             boxes.push_back(request);
             return request.defaultResult;
         });
 
-        StringTable::Load(platform::GamePathFromHost(game));
+        StringTable::Load(GameDirectory());
         scenario = std::make_unique<Scenario>(game);
         scenario->ResetObjects();
     }
 
     void TearDown() override {
         platform::SetMessageBoxPresenter({});
-        setenv("VANTORRA_NO_DIALOGS", "1", 1);
         scenario.reset();
-        fs::remove_all(root);
+        StringTable::Clear();
     }
 
     // A map file under the game directory; returns its full game path.
@@ -131,7 +115,8 @@ protected:
         boxes.clear();
     }
 
-    fs::path root, game;
+    const testsupport::ScopedEnv driveD{"VANTORRA_DRIVE_D", (root / "drive_d").string()};
+    const testsupport::ScopedEnv boxesShown{"VANTORRA_NO_DIALOGS", std::nullopt};
     std::unique_ptr<Scenario> scenario;
     std::vector<platform::MessageBoxRequest> boxes;
 };
@@ -341,24 +326,26 @@ TEST(SplitMapPath, DirectoryKeepsItsSeparatorAndBaseLosesItsExtension) {
     }
 }
 
-TEST_F(MapScenario, PatchWritesTheMissionScriptPathIntoTheMap) {
+TEST_F(MapScenario, PatchHoldsTheMissionScriptPathInTheMapsField) {
     Bytes original = MapWith({"Ford"}, {"Vanguard"});
     std::size_t field = FindScriptPathField(original).offset;
     std::fill_n(original.begin() + static_cast<std::ptrdiff_t>(field), kMapScriptPathFieldSize,
                 'x');
     PutMap("Bay.m3d", original);
     ASSERT_TRUE(LoadMap(*scenario, "Maps\\Bay.m3d"));
-    PatchMissionMap(*scenario);
+    const std::optional<MapScriptPathPatch> patch = PrepareMissionMapPatch(*scenario);
+    ASSERT_TRUE(patch);
 
     std::string text = "UserMissions\\Bay\\Bay.cms";
-    Bytes expected = original;
-    std::copy(text.begin(), text.end(), expected.begin() + static_cast<std::ptrdiff_t>(field));
-    expected[field + text.size()] = 0;
+    std::string expected(kMapScriptPathFieldSize, 'x');
+    expected.replace(0, text.size(), text);
+    expected[text.size()] = '\0';
+    EXPECT_EQ(patch->offset, field);
+    EXPECT_EQ(patch->field, expected);
+    // Preparing writes nothing.
     std::ifstream in(game / "Maps" / "Bay.m3d", std::ios::binary);
     Bytes after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(after, expected);
-    EXPECT_TRUE(LoadMap(*scenario));
-    EXPECT_EQ(Texts(scenario->Zones()), (Names{"Ford"}));
+    EXPECT_EQ(after, original);
 }
 
 TEST_F(MapScenario, PatchFailuresRaiseTheirTexts) {
@@ -383,7 +370,7 @@ TEST_F(MapScenario, PatchFailuresRaiseTheirTexts) {
         SCOPED_TRACE(c.name);
         c.damage();
         try {
-            PatchMissionMap(*scenario);
+            PrepareMissionMapPatch(*scenario);
             ADD_FAILURE() << "no error";
         } catch (const EditorError& error) {
             EXPECT_EQ(error.what(), c.message);
@@ -395,7 +382,7 @@ TEST_F(MapScenario, PatchFailuresRaiseTheirTexts) {
     noField.chunks.push_back({"ENDM", {}});
     Bytes bytes = SerializeMap(noField);
     WriteMapBytes(map, bytes);
-    EXPECT_NO_THROW(PatchMissionMap(*scenario));
+    EXPECT_EQ(PrepareMissionMapPatch(*scenario), std::nullopt);
     std::ifstream in(map, std::ios::binary);
     EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
 }
@@ -408,7 +395,7 @@ TEST_F(MapScenario, MissionNameWhoseScriptPathDoesNotFitIsRefusedFirst) {
 
     Bytes original = MapWith({"Ford"}, {});
     ASSERT_TRUE(LoadMap(*scenario, PutMap(longest + "m.m3d", original)));
-    EXPECT_THROW(PatchMissionMap(*scenario), EditorError);
+    EXPECT_THROW(PrepareMissionMapPatch(*scenario), EditorError);
     std::ifstream in(game / "Maps" / (longest + "m.m3d"), std::ios::binary);
     EXPECT_EQ(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
               original);

@@ -358,49 +358,41 @@ TEST_F(MissionExport, MissingUserMissionsFailsOnTheAddFileAndWritesNothing) {
     EXPECT_EQ(scenario->Paths().script, ""); // the paths are stored after the add file
 }
 
-// A failing step: what stands in the way, the message, and which files are
-// complete and new afterwards.
+// A failing step: what stands in the way and the message. A save is all or
+// nothing: afterwards no file of the mission has been written, the map is as
+// it was, and no temporary file is left.
 struct FailureCase {
     const char* label;
     const char* blocker; // a folder made where the file goes
-    const char* message;
-    bool scriptWritten;
-    bool pagesWritten;
+    const char* message; // the start of the message
 };
 
 class ExportFailures : public MissionExport, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ExportFailures, ReportTheStepAndKeepWhatWasWritten) {
+TEST_P(ExportFailures, ReportTheStepAndWriteNothing) {
     const FailureCase& c = GetParam();
     BuildGoldenScenario(*scenario, true);
     fs::create_directories(folder.Mission("Ford") / c.blocker);
     const std::string map = ReadFile(MapFile());
 
-    EXPECT_EQ(ExportError(), c.message);
-    EXPECT_EQ(ReadFile(folder.Game() / "UserMissions" / "Ford.add"), Expected("Ford.add"));
-    if (c.scriptWritten)
-        EXPECT_EQ(Unscrambled(ReadFile(MissionFile(".cms"))), Expected("Ford.script"));
-    else
-        EXPECT_FALSE(fs::is_regular_file(MissionFile(".cms")));
-    if (c.pagesWritten)
-        EXPECT_EQ(ReadFile(MissionFile(".txt")), Expected("Ford.txt"));
-    else
-        EXPECT_FALSE(fs::is_regular_file(MissionFile(".txt")));
-    EXPECT_FALSE(fs::is_regular_file(MissionFile(".dsc")));
-    EXPECT_FALSE(fs::is_regular_file(MissionFile(".cms.tmp")));
+    const std::string error = ExportError();
+    EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << error;
+    EXPECT_FALSE(fs::exists(folder.Game() / "UserMissions" / "Ford.add"));
+    for (const char* extension : {".cms", ".txt", ".dsc"}) {
+        if (std::string("Ford") + extension != c.blocker) {
+            EXPECT_FALSE(fs::exists(MissionFile(extension))) << extension;
+        }
+    }
     EXPECT_EQ(ReadFile(MapFile()), map);
-    // Only the blocker and the files written are left; no temporary file.
-    for (const std::string& name : FolderEntries(folder.Mission("Ford")))
-        EXPECT_NE(name.front(), '.') << name;
+    EXPECT_EQ(FolderEntries(folder.Mission("Ford")), (Names{c.blocker}));
+    EXPECT_EQ(FolderEntries(folder.Game() / "UserMissions"), (Names{"Ford"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportFailures,
-    ::testing::Values(
-        FailureCase{"TemporaryScript", "Ford.cms.tmp", "Couldn't create script temporary file.",
-                    false, false},
-        FailureCase{"Pages", "Ford.txt", "Couldn't write mission pages file.", true, false},
-        FailureCase{"Description", "Ford.dsc", "Can't write description file.", true, true}),
+    ::testing::Values(FailureCase{"Script", "Ford.cms", "Couldn't write the mission script file "},
+                      FailureCase{"Pages", "Ford.txt", "Couldn't write mission pages file."},
+                      FailureCase{"Description", "Ford.dsc", "Can't write description file."}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST_F(MissionExport, ScriptThatCannotBeReplacedNamesTheScript) {
@@ -411,13 +403,12 @@ TEST_F(MissionExport, ScriptThatCannotBeReplacedNamesTheScript) {
     EXPECT_FALSE(fs::exists(MissionFile(".cms.tmp")));
 }
 
-TEST_F(MissionExport, MissingMapFailsAfterTheMissionFilesAreComplete) {
+TEST_F(MissionExport, MissingMapFailsBeforeAnyMissionFileIsWritten) {
     BuildGoldenScenario(*scenario, true);
     fs::remove(MapFile());
     EXPECT_EQ(ExportError(), Txt("txtNoMapFile"));
-    EXPECT_EQ(Unscrambled(ReadFile(MissionFile(".cms"))), Expected("Ford.script"));
-    EXPECT_EQ(ReadFile(MissionFile(".txt")), Expected("Ford.txt"));
-    EXPECT_EQ(ReadFile(MissionFile(".dsc")), Expected("Ford.dsc"));
+    EXPECT_FALSE(fs::exists(folder.Game() / "UserMissions" / "Ford.add"));
+    EXPECT_FALSE(fs::exists(folder.Mission("Ford")));
 }
 
 TEST_F(MissionExport, MapWithoutSignatureIsCorruptAndUnchanged) {
@@ -426,7 +417,7 @@ TEST_F(MissionExport, MapWithoutSignatureIsCorruptAndUnchanged) {
     WriteFile(MapFile(), bytes);
     EXPECT_EQ(ExportError(), Txt("txtMapCorrupt"));
     EXPECT_EQ(ReadFile(MapFile()), bytes);
-    EXPECT_TRUE(fs::exists(MissionFile(".dsc")));
+    EXPECT_FALSE(fs::exists(MissionFile(".dsc")));
 }
 
 // A write that the file system cuts short (here: the file size limit) leaves
@@ -465,7 +456,7 @@ TEST_F(MissionExport, CutShortScriptLeavesTheOldScriptWhole) {
     EXPECT_EQ(FolderEntries(folder.Mission("Ford")), (Names{"Ford.cms", "Ford.dsc", "Ford.txt"}));
 }
 
-TEST_F(MissionExport, CutShortPagesFileLeavesTheOldPagesWhole) {
+TEST_F(MissionExport, CutShortPagesFileLeavesTheOldMissionWhole) {
     BuildGoldenScenario(*scenario, true);
     ExportMission(*scenario);
     const MissionBytes before = ReadMission(folder, "Ford");
@@ -481,7 +472,8 @@ TEST_F(MissionExport, CutShortPagesFileLeavesTheOldPagesWhole) {
     }
     EXPECT_EQ(error, "Couldn't write mission pages file.");
     const MissionBytes after = ReadMission(folder, "Ford");
-    EXPECT_EQ(Unscrambled(after.script), newScript);
+    EXPECT_NE(Unscrambled(after.script), newScript);
+    EXPECT_EQ(after.script, before.script);
     EXPECT_EQ(after.pages, before.pages);
     EXPECT_EQ(after.description, before.description);
     EXPECT_EQ(FolderEntries(folder.Mission("Ford")), (Names{"Ford.cms", "Ford.dsc", "Ford.txt"}));

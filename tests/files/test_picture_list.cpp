@@ -6,6 +6,9 @@
 #include "editor/model/check.h"
 #include "platform/host_path.h"
 #include "tests/files/gp_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/scoped_env.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,29 +24,9 @@ using namespace plotwright::files;
 
 namespace fs = std::filesystem;
 using namespace gptest;
+using namespace testsupport;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "picture_list_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A picture of `frames` frames, each 4 x 1 with two pixels of value 7.
 std::string Picture(int frames, int palette = 3) {
@@ -70,13 +53,11 @@ std::string PaletteBytes(unsigned char red) {
 class PictureListTest : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("VANTORRA_DRIVE_C", drive_.Path().c_str(), 1);
-        WriteBytes(drive_.Path() / "GpArch" / "3" / "agew_1.pal", PaletteBytes(200));
+        WriteFile(folder_.DriveC() / "GpArch" / "3" / "agew_1.pal", PaletteBytes(200));
     }
-    void TearDown() override { unsetenv("VANTORRA_DRIVE_C"); }
 
-    fs::path Folder() const { return game_.Path() / "Missions" / "Pictures"; }
-    std::string Game() const { return platform::GamePathFromHost(game_.Path()); }
+    fs::path Folder() const { return folder_.Game() / "Missions" / "Pictures"; }
+    std::string Game() const { return folder_.GamePath(); }
     const PictureEntry* Find(const PictureList& list, const std::string& name) {
         for (int i = 0; i < list.Count(); ++i)
             if (list[i].fileName == name)
@@ -84,18 +65,17 @@ protected:
         return nullptr;
     }
 
-    TempFolder drive_;
-    TempFolder game_;
+    const GameFolder folder_{"picture_list"};
 };
 
 } // namespace
 
 TEST_F(PictureListTest, ReadsEveryGpFileOfTheFolder) {
-    WriteBytes(Folder() / "Castle.gp", Picture(3));
-    WriteBytes(Folder() / "Old.Map.GP",
-               Picture(1)); // any case of the extension, label up to the first "."
-    WriteBytes(Folder() / "notes.txt", "not a picture");
-    WriteBytes(Folder() / "Damaged.gp", "short");
+    WriteFile(Folder() / "Castle.gp", Picture(3));
+    WriteFile(Folder() / "Old.Map.GP",
+              Picture(1)); // any case of the extension, label up to the first "."
+    WriteFile(Folder() / "notes.txt", "not a picture");
+    WriteFile(Folder() / "Damaged.gp", "short");
     fs::create_directories(Folder() / "Folder.gp");
     PictureList list;
     list.Read(Game());
@@ -126,8 +106,8 @@ TEST_F(PictureListTest, ReadsEveryGpFileOfTheFolder) {
 }
 
 TEST_F(PictureListTest, TreeHasOneItemPerPictureAndOnePerFrame) {
-    WriteBytes(Folder() / "Harbour.gp", Picture(2));
-    WriteBytes(Folder() / "Camp.gp", Picture(4));
+    WriteFile(Folder() / "Harbour.gp", Picture(2));
+    WriteFile(Folder() / "Camp.gp", Picture(4));
     PictureList list;
     list.Read(Game());
     const TextTree tree = list.BuildTree();
@@ -143,8 +123,8 @@ TEST_F(PictureListTest, TreeHasOneItemPerPictureAndOnePerFrame) {
 }
 
 TEST_F(PictureListTest, FindsThePictureOfAPage) {
-    WriteBytes(Folder() / "Castle.gp", Picture(1));
-    WriteBytes(Folder() / "harbour.gp", Picture(1));
+    WriteFile(Folder() / "Castle.gp", Picture(1));
+    WriteFile(Folder() / "harbour.gp", Picture(1));
     PictureList list;
     list.Read(Game());
     const int castle = Find(list, "Castle.gp") - &list[0];
@@ -162,7 +142,7 @@ TEST_F(PictureListTest, DamagedFrameFailsAloneAndIsDrawnBlack) {
     std::string file = Picture(2);
     // Frame 2 points past the end of the file.
     SetLe32(file, 18, static_cast<std::uint32_t>(file.size() + 100));
-    WriteBytes(Folder() / "Broken.gp", file);
+    WriteFile(Folder() / "Broken.gp", file);
     PictureList list;
     list.Read(Game());
     ASSERT_EQ(list.Count(), 1);
@@ -176,7 +156,7 @@ TEST_F(PictureListTest, DamagedFrameFailsAloneAndIsDrawnBlack) {
 }
 
 TEST_F(PictureListTest, FolderFoundIgnoringCaseAndMissingFolderStopsTheStart) {
-    WriteBytes(game_.Path() / "missions" / "PICTURES" / "Castle.gp", Picture(1));
+    WriteFile(folder_.Game() / "missions" / "PICTURES" / "Castle.gp", Picture(1));
     PictureList list;
     list.Read(Game());
     EXPECT_EQ(list.Count(), 1);
@@ -193,7 +173,7 @@ TEST_F(PictureListTest, FolderFoundIgnoringCaseAndMissingFolderStopsTheStart) {
 TEST_F(PictureListTest, OpensAtMost64AndListsAtMost256) {
     const std::string picture = Picture(1);
     for (int i = 0; i < 70; ++i)
-        WriteBytes(Folder() / ("P" + std::to_string(i) + ".gp"), picture);
+        WriteFile(Folder() / ("P" + std::to_string(i) + ".gp"), picture);
     PictureList list;
     list.Read(Game());
     ASSERT_EQ(list.Count(), 70);
@@ -207,7 +187,7 @@ TEST_F(PictureListTest, OpensAtMost64AndListsAtMost256) {
     }
 
     for (int i = 70; i < 257; ++i)
-        WriteBytes(Folder() / ("P" + std::to_string(i) + ".gp"), picture);
+        WriteFile(Folder() / ("P" + std::to_string(i) + ".gp"), picture);
     try {
         list.Read(Game());
         FAIL() << "no error";
@@ -220,10 +200,11 @@ TEST_F(PictureListTest, OpensAtMost64AndListsAtMost256) {
 // run scripts map it.
 TEST(SamplePictures, EveryCommittedPictureDecodesThroughTheDriveMapping) {
     const fs::path game = fs::path(VANTORRA_SOURCE_DIR) / "gamedata";
-    setenv("VANTORRA_DRIVE_C", (game / "drive_c").c_str(), 1);
     PictureList list;
-    list.Read(platform::GamePathFromHost(game));
-    unsetenv("VANTORRA_DRIVE_C");
+    {
+        const ScopedEnv drive("VANTORRA_DRIVE_C", (game / "drive_c").string());
+        list.Read(platform::GamePathFromHost(game));
+    }
     ASSERT_GE(list.Count(), 3);
     EXPECT_TRUE(list.AllDecoded());
     for (int i = 0; i < list.Count(); ++i) {

@@ -4,6 +4,8 @@
 #include "editor/files/scenario_dump.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
+#include "tests/model/model_test_support.h"
+#include "tests/support/files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@ using namespace plotwright::model;
 using namespace plotwright::files;
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -40,17 +44,6 @@ constexpr const char* kDeclarations = "#FUNCTIONS\r\n"
                                       "Blue\r\n"
                                       "#END\r\n";
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> Items(const TextList& texts) {
     return {texts.begin(), texts.end()};
 }
@@ -63,29 +56,12 @@ void SetItems(TextList& texts, std::initializer_list<const char*> items) {
 
 using Strings = std::vector<std::string>;
 
-class Dump : public ::testing::Test {
+class Dump : public testsupport::DataSetScenarioTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dump-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-        setenv("VANTORRA_REGISTRY", (root_ / "registry.reg").c_str(), 1);
-        fs::create_directories(root_ / "Data");
-        WriteFile(root_ / "Data/str", kStrings);
-        WriteFile(root_ / "Data/FuncDecl", kDeclarations);
-        WriteFile(root_ / "Data/FuncStruct", "#CONDITION\r\nAlways\r\n#END\r\n");
-        WriteFile(root_ / "Data/orders.lst", "#Line\r\n***\r\n#END\r\n");
-        WriteFile(root_ / "Data/unitslist.dat", "Red\r\nPike(RE) Pikeman\r\n");
-        WriteFile(root_ / "Data/upglist.dat", "");
-        StringTable::LoadFromMemory(kStrings);
-        scenario_ = std::make_unique<Scenario>(root_);
-        scenario_->ResetObjects();
-    }
-    void TearDown() override {
-        scenario_.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        MakeScenario({.strings = kStrings,
+                      .declarations = kDeclarations,
+                      .structure = "#CONDITION\r\nAlways\r\n#END\r\n"});
     }
 
     void AddTriggers(std::initializer_list<const char*> names) {
@@ -104,9 +80,6 @@ protected:
     }
 
     TextList& Group(const char* name) { return scenario_->GetGroup(name); }
-
-    fs::path root_;
-    std::unique_ptr<Scenario> scenario_;
 };
 
 } // namespace
@@ -120,7 +93,7 @@ TEST_F(Dump, SaveWritesEverySectionInOrderWithCrLf) {
     SetItems(Group("players"), {"Red", "Blue"});
     AddTriggers({"Start", "End"});
 
-    const fs::path path = root_ / "bridge.dmp";
+    const fs::path path = root / "bridge.dmp";
     ASSERT_EQ(SaveDump(*scenario_, path), kDumpDone);
     EXPECT_EQ(ReadFile(path), "#TITLE\r\nBridge\r\n#END\r\n"
                               "\r\n#DESCRIPTION\r\nHold it\r\nuntil dawn\r\n#END\r\n"
@@ -141,7 +114,7 @@ TEST_F(Dump, AuxiliaryBlockIsTheDumpsLastFourSections) {
     EXPECT_EQ(block.rfind("\r\n#TRIGGERS\r\nOne\r\n#END\r\n\r\n#SWITCHES\r\nSwitch0\r\n", 0), 0u);
 
     // Written to an open file, the same bytes.
-    const fs::path path = root_ / "block.bin";
+    const fs::path path = root / "block.bin";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(WriteAuxiliaryBlock(*scenario_, file));
@@ -344,24 +317,24 @@ TEST_F(Dump, ManyTriggersAreWrittenAndReadBack) {
 }
 
 TEST_F(Dump, FilesThatCannotBeWrittenOrReadChangeNothing) {
-    const fs::path missingFolder = root_ / "no-such-folder" / "x.dmp";
+    const fs::path missingFolder = root / "no-such-folder" / "x.dmp";
     EXPECT_EQ(SaveDump(*scenario_, missingFolder), kDumpFileFailed);
     EXPECT_FALSE(fs::exists(missingFolder));
 
     scenario_->SetTitle("kept");
-    EXPECT_EQ(LoadDump(*scenario_, root_ / "absent.dmp"), kDumpFileFailed);
+    EXPECT_EQ(LoadDump(*scenario_, root / "absent.dmp"), kDumpFileFailed);
     EXPECT_EQ(scenario_->Title(), "kept");
-    EXPECT_EQ(LoadDump(*scenario_, root_), kDumpFileFailed); // a folder
+    EXPECT_EQ(LoadDump(*scenario_, root), kDumpFileFailed); // a folder
     EXPECT_EQ(scenario_->Title(), "kept");
 }
 
 TEST_F(Dump, WithoutAPathTheMissionNameIsUsedInTheCurrentFolder) {
     const fs::path before = fs::current_path();
-    fs::current_path(root_);
+    fs::current_path(root);
     scenario_->SetMissionName("Bay");
     scenario_->SetTitle("Bay title");
     EXPECT_EQ(SaveDump(*scenario_), kDumpDone);
-    EXPECT_TRUE(fs::exists(root_ / "Bay.dmp"));
+    EXPECT_TRUE(fs::exists(root / "Bay.dmp"));
     scenario_->SetTitle("changed");
     EXPECT_EQ(LoadDump(*scenario_), kDumpDone);
     EXPECT_EQ(scenario_->Title(), "Bay title");
@@ -375,7 +348,7 @@ TEST_F(Dump, WithoutAPathTheMissionNameIsUsedInTheCurrentFolder) {
 }
 
 TEST_F(Dump, SaveReplacesAnExistingDump) {
-    const fs::path path = root_ / "again.dmp";
+    const fs::path path = root / "again.dmp";
     WriteFile(path, std::string(10000, 'z'));
     ASSERT_EQ(SaveDump(*scenario_, path), kDumpDone);
     EXPECT_EQ(ReadFile(path), DumpText(*scenario_));

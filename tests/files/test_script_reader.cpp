@@ -321,13 +321,25 @@ TEST_F(ScriptReaderTest, ScriptBlockStartsAtTheScriptLine) {
     EXPECT_EQ(Values(Call(TriggerAt(0).conditions.conditions, 0)), (std::vector<int>{3}));
 }
 
-TEST_F(ScriptReaderTest, WithoutBlockNothingIsRead) {
+TEST_F(ScriptReaderTest, WithoutBlockNothingIsReadAndACutOffBlockIsAnError) {
     Parse(Script("CONDITION \tIsSwitchOn( 1 )\nACTION \t\t\n\tSetSwitch( 1,0 ) \n\n"));
     ASSERT_EQ(scenario->Triggers().Count(), 1);
-    // No "#END" after the block start: the triggers are removed, nothing read.
-    Parse("#DYNGROUPS\nRaiders\n#END\n#SCRIPT\nCONDITION \tIsSwitchOn( 1 )\nACTION \t\t\n");
+    EXPECT_TRUE(state.scriptBlockFound);
+    // No "#SCRIPT" at all: a mission without triggers, and the reader says so.
+    Parse("% some other text\nCONDITION \tIsSwitchOn( 1 )\n");
     EXPECT_EQ(scenario->Triggers().Count(), 0);
-    EXPECT_EQ(scenario->DynGroups()[0], "DynGroup0_Dyn");
+    EXPECT_FALSE(state.scriptBlockFound);
+    // No "#END" after the block start: the script was cut off, which is an
+    // error naming the file, not a mission with fewer triggers.
+    state.scriptFile = "UserMissions\\Bay\\Bay.cms";
+    try {
+        Parse("#DYNGROUPS\nRaiders\n#END\n#SCRIPT\nCONDITION \tIsSwitchOn( 1 )\nACTION \t\t\n");
+        ADD_FAILURE() << "no error";
+    } catch (const EditorError& error) {
+        EXPECT_STREQ(error.what(),
+                     "UserMissions\\Bay\\Bay.cms: the mission script ends before #END");
+    }
+    EXPECT_EQ(scenario->Triggers().Count(), 0);
     // An empty script text changes nothing.
     Parse(Script("CONDITION \tIsSwitchOn( 1 )\nACTION \t\t\n\n"));
     Parse("");
@@ -511,6 +523,10 @@ const ErrorCase kErrorCases[] = {
      kAlwaysHead + "\tIF IsSwitchOn( 1 )\n\t[\n\t\tSetSwitch( 1,1 ) \n\t]\n\tELSE\n\t[\n"
                    "\t\tSetSwitch( 1,0 ) \n",
      "Script parsing error - ELSE: no ].", 9, 2},
+    {"THEN branch without closing bracket before ELSE",
+     kAlwaysHead + "\tIF IsSwitchOn( 1 )\n\t[\n\t\tSetSwitch( 1,1 ) \n\tELSE\n\t[\n"
+                   "\t\tSetSwitch( 1,0 ) \n\t]\n",
+     "Script parsing error - incorrect IF, no ] before ELSE.", 7, 2},
     {"action without identifier", kAlwaysHead + "\t5( 1 ) \n",
      "Script parsing error - no expected function ID.", 4, 2},
     {"assignment without function", kAlwaysHead + "\tVar2=( 1 ) \n",
@@ -652,12 +668,46 @@ TEST_F(ScriptReaderTest, PagesFileEdgeCases) {
     EXPECT_EQ(scenario->GetGroup("objectives")[12], "Goal12");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].text.size(), 511u);
-    // Truncated and empty files.
-    for (const char* text : {"", "#PAGE", "#PAGE0", "#PAGE0 ", "{A}", "{", "#PAGE0 p -"}) {
-        SCOPED_TRACE(text);
-        ReadPagesFile(*scenario, text, list);
-    }
 }
+
+// Pages files cut short: what is there of a page still makes a page, and
+// nothing but "{A}" names an objective.
+struct TruncatedPages {
+    const char* label;
+    const char* text;
+    PageList pages;
+    const char* firstObjective;
+};
+
+void PrintTo(const TruncatedPages& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class TruncatedPagesFile : public ScriptReaderTest,
+                           public ::testing::WithParamInterface<TruncatedPages> {};
+
+TEST_P(TruncatedPagesFile, GivesWhatIsThereOfItsPages) {
+    const TruncatedPages& c = GetParam();
+    PageList list = {{9, "old.gp", "old"}};
+    ReadPagesFile(*scenario, c.text, list);
+    EXPECT_EQ(list, c.pages);
+    EXPECT_EQ(scenario->GetGroup("objectives")[0], c.firstObjective);
+    EXPECT_EQ(scenario->GetGroup("objectives")[1], "Objective1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TruncatedPagesFile,
+    ::testing::Values(
+        TruncatedPages{"Empty", "", {}, "Objective0"},
+        // No digits, no space, no path: a page without picture name or number.
+        TruncatedPages{"PageKeyword", "#PAGE", {{0, ".gp", ""}}, "Objective0"},
+        TruncatedPages{"PageNumber", "#PAGE0", {{0, ".gp", ""}}, "Objective0"},
+        TruncatedPages{"PageNumberAndSpace", "#PAGE0 ", {{0, ".gp", ""}}, "Objective0"},
+        // A minus sign without digits is no number; it starts the text.
+        TruncatedPages{"MinusWithoutDigits", "#PAGE0 p -", {{0, "p.gp", "-"}}, "Objective0"},
+        TruncatedPages{"ObjectiveLetterOnly", "{A}", {}, ""},
+        TruncatedPages{"OpeningBraceOnly", "{", {}, "Objective0"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 // ---------------------------------------------------------- whole missions
 

@@ -5,6 +5,8 @@
 #include "editor/files/text_export.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
+#include "tests/model/model_test_support.h"
+#include "tests/support/files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,8 @@ using namespace plotwright::model;
 using namespace plotwright::files;
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -63,40 +67,10 @@ constexpr const char* kStructure = "#CONDITION\r\n"
                                    "CompleteObjective\r\n"
                                    "#END\r\n";
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class TextExport : public ::testing::Test {
+class TextExport : public testsupport::DataSetScenarioTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "listing-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-        setenv("VANTORRA_REGISTRY", (root_ / "registry.reg").c_str(), 1);
-        fs::create_directories(root_ / "Data");
-        WriteFile(root_ / "Data/str", kStrings);
-        WriteFile(root_ / "Data/FuncDecl", kDeclarations);
-        WriteFile(root_ / "Data/FuncStruct", kStructure);
-        WriteFile(root_ / "Data/orders.lst", "#Line\r\n***\r\n#END\r\n");
-        WriteFile(root_ / "Data/unitslist.dat", "Red\r\nPike(RE) Pikeman\r\n");
-        WriteFile(root_ / "Data/upglist.dat", "");
-        StringTable::LoadFromMemory(kStrings);
-        scenario_ = std::make_unique<Scenario>(root_);
-        scenario_->ResetObjects();
-    }
-    void TearDown() override {
-        scenario_.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        MakeScenario({.strings = kStrings, .declarations = kDeclarations, .structure = kStructure});
     }
 
     std::unique_ptr<TermCommand> Call(std::string_view name, int value,
@@ -118,9 +92,6 @@ protected:
         scenario_->Triggers().Append(std::move(trigger));
         return added;
     }
-
-    fs::path root_;
-    std::unique_ptr<Scenario> scenario_;
 };
 
 } // namespace
@@ -205,11 +176,11 @@ TEST_F(TextExport, MissingPageOrObjectiveShowsAnEmptyQuote) {
 
 TEST_F(TextExport, WritesTheFileOrNothing) {
     AddTrigger("Only");
-    const fs::path path = root_ / "listing.txt";
+    const fs::path path = root / "listing.txt";
     ASSERT_TRUE(WriteTextExport(*scenario_, path));
     EXPECT_EQ(ReadFile(path), TextExportText(*scenario_));
 
-    const fs::path unreachable = root_ / "missing" / "listing.txt";
+    const fs::path unreachable = root / "missing" / "listing.txt";
     EXPECT_FALSE(WriteTextExport(*scenario_, unreachable));
     EXPECT_FALSE(fs::exists(unreachable));
 }

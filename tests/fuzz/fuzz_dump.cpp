@@ -8,19 +8,13 @@
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 #include "fuzz_scenario.h"
+#include "tests/support/game_folder.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string_view>
-#include <unistd.h>
 
 using namespace plotwright::model;
 using namespace plotwright::files;
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,34 +22,21 @@ constexpr const char* kStrings = "#STRINGS\r\ntxtPlayer Player\r\ntxtDynGroup Gr
                                  "txtObjective Objective\r\ntxtSwitch Switch\r\n"
                                  "txtTimer Timer\r\n#END\r\n";
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
+// A scenario read from a small data set; the folder goes, the scenario stays.
 std::unique_ptr<Scenario> MakeScenario() {
-    std::string pattern = (fs::temp_directory_path() / "fuzz-dump-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    const fs::path root = pattern;
-    fs::create_directories(root / "Data");
-    WriteFile(root / "Data/str", kStrings);
-    WriteFile(root / "Data/FuncDecl", "#FUNCTIONS\r\nAlways() \"always\" \"Always\"\r\n#END\r\n"
-                                      "#GROUPS\r\n#nations\r\nRed\r\nBlue\r\n#END\r\n");
-    WriteFile(root / "Data/FuncStruct", "#CONDITION\r\nAlways\r\n#END\r\n");
-    WriteFile(root / "Data/orders.lst", "#Line\r\n***\r\n#END\r\n");
-    WriteFile(root / "Data/unitslist.dat", "Red\r\nPike(RE) Pikeman\r\n");
-    WriteFile(root / "Data/upglist.dat", "");
+    const testsupport::GameFolder folder("fuzz_dump");
+    folder.WriteData({.strings = kStrings,
+                      .declarations = "#FUNCTIONS\r\nAlways() \"always\" \"Always\"\r\n#END\r\n"
+                                      "#GROUPS\r\n#nations\r\nRed\r\nBlue\r\n#END\r\n",
+                      .structure = "#CONDITION\r\nAlways\r\n#END\r\n"});
     StringTable::LoadFromMemory(kStrings);
-    auto scenario = std::make_unique<Scenario>(root);
+    auto scenario = std::make_unique<Scenario>(folder.Game());
     scenario->ResetObjects();
     for (int i = 0; i < 5; ++i) {
         auto trigger = std::make_unique<CommandBlock>();
         trigger->text = "Trigger" + std::to_string(i);
         scenario->Triggers().Append(std::move(trigger));
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
     return scenario;
 }
 

@@ -4,6 +4,11 @@
 #include "gamehost/sim/start_file.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "tests/support/files.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/game_log.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/wait_until.h"
 
 #include <chrono>
 #include <csignal>
@@ -17,43 +22,17 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
 using gamehost::kWindowClass;
 using gamehost::kWindowTitle;
 
-std::string Backslashed(const fs::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
 class KorunSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "test_korun_sim_XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        base = templ;
-        // A folder name with a blank, as "C:\Program Files\..." has: the editor
-        // writes the game's command line without quotes.
-        game = base / "Vantorra Game";
         fs::create_directories(game / "UserMissions");
-        fs::create_directories(base / "runtime");
-        setenv("XDG_RUNTIME_DIR", (base / "runtime").c_str(), 1);
-        log = base / "game.log";
-        setenv("KORUN_SIM_LOG", log.c_str(), 1);
         ASSERT_TRUE(fs::exists(KORUN_EXE)) << KORUN_EXE;
         fs::copy_file(KORUN_EXE, game / "korun.exe");
         oldCwd = fs::current_path();
@@ -63,7 +42,6 @@ protected:
         for (int pid : pids)
             ::kill(pid, SIGKILL);
         fs::current_path(oldCwd);
-        fs::remove_all(base);
     }
 
     std::string GameProgram() const { return Backslashed(game) + "\\korun.exe"; }
@@ -80,30 +58,12 @@ protected:
         return started.pid;
     }
 
-    std::vector<std::string> Lines() const {
-        std::ifstream in(log, std::ios::binary);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    bool HasLine(const std::string& wanted) const {
-        for (const auto& line : Lines())
-            if (line == wanted)
-                return true;
-        return false;
-    }
-    // The lines after "ready ...", where the window's events begin.
-    std::vector<std::string> Events() const {
-        auto lines = Lines();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].rfind("ready ", 0) == 0)
-                return std::vector<std::string>(lines.begin() + i + 1, lines.end());
-        return {};
-    }
+    bool HasLine(const std::string& wanted) const { return log.HasLine(wanted); }
+    std::vector<std::string> Lines() const { return log.Lines(); }
+    std::vector<std::string> Events() const { return log.Events(); }
 
     void WriteStartDat(const std::string& content) {
-        std::ofstream(game / "UserMissions" / "start.dat", std::ios::binary) << content;
+        WriteFile(game / "UserMissions" / "start.dat", content);
     }
 
     platform::WindowHandle Window() {
@@ -112,7 +72,14 @@ protected:
         return window.value_or(platform::WindowHandle{});
     }
 
-    fs::path base, game, log, oldCwd;
+    // A game folder with a blank, as "C:\Program Files\..." has: the editor
+    // writes the game's command line without quotes.
+    const GameFolder folder{"test_korun_sim", "Vantorra Game"};
+    const fs::path base = folder.Root();
+    const fs::path game = folder.Game();
+    const GameLog log{base / "game.log"};
+    const ScopedEnv logVariable{"KORUN_SIM_LOG", log.File().string()};
+    fs::path oldCwd;
     std::vector<int> pids;
 };
 
@@ -234,9 +201,7 @@ TEST_F(KorunSimTest, SecondGameIsRefusedWhileTheFirstRuns) {
     ASSERT_TRUE(second) << second.error;
     pids.push_back(second.pid);
     auto secondFailed = [&] {
-        std::ifstream in(secondLog);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return text.find("\nerror ") != std::string::npos;
+        return ReadFileOrEmpty(secondLog).find("\nerror ") != std::string::npos;
     };
     EXPECT_TRUE(WaitUntil(secondFailed));
     // The first game still has its window.

@@ -25,14 +25,13 @@ TEST_P(BadRunTest, FailsWithAClearMessage) {
     const fs::path world = dir / "world.txt";
     if (c.world)
         WriteFile("world.txt", c.world);
-    std::vector<std::string> args = {KORUN_SIM, "module"};
+    std::vector<std::string> args = {"module"};
     for (const std::string& arg : c.args)
         args.push_back(arg == "WORLD" ? world.string() : arg);
-    const int code = RunProgram(args, dir / "out.txt", dir / "err.txt");
-    EXPECT_EQ(code, c.exitCode);
-    const std::string errors = ReadText(dir / "err.txt");
-    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-    EXPECT_EQ(ReadText(dir / "out.txt").find("RegisterVar"), std::string::npos);
+    const testsupport::ProcessResult run = testsupport::RunProcess(KORUN_SIM, args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("RegisterVar"), std::string::npos);
 }
 
 // 101 full lines: one more than a world holds.
@@ -97,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                {VELMORA_SO, "WORLD", "--passes", "-1"},
                2,
                "--passes needs a number"},
+        BadRun{"ThreadPassesNotANumber",
+               "",
+               {VELMORA_SO, "WORLD", "--thread-passes", "two"},
+               2,
+               "--thread-passes needs a number 0-100000000, not \"two\""},
         BadRun{"OptionWithoutValue",
                "",
                {VELMORA_SO, "WORLD", "--log"},
@@ -107,15 +111,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModuleTest, ABareModuleNameIsTheFileInTheCurrentFolder) {
     fs::copy_file(VELMORA_SO, dir / "velmora.so");
     WriteFile("world.txt", QuietWorld());
-    EXPECT_EQ(RunProgram({KORUN_SIM, "module", "velmora.so", "world.txt", "--passes", "0"},
-                         dir / "out.txt", dir / "err.txt", dir),
-              0)
-        << ReadText(dir / "err.txt");
+    testsupport::ProcessOptions inDir;
+    inDir.workingDirectory = dir;
+    const testsupport::ProcessResult run = testsupport::RunProcess(
+        KORUN_SIM, {"module", "velmora.so", "world.txt", "--passes", "0"}, inDir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     // Without --log the calls go to standard output.
-    const std::vector<std::string> log = SplitLines(ReadText(dir / "out.txt"));
+    const std::vector<std::string> log = Lines(run.out);
     ASSERT_EQ(log.size(), 43u);
     EXPECT_EQ(log.front(), "# load");
     EXPECT_EQ(log.back(), "RegisterUnitType type:SpnSha(SP) \"SpnSha(SP)\"");
+}
+
+TEST_F(ModuleTest, TheLogIsCompleteUpToAModuleThatCrashes) {
+    const RunResult run = RunModule(WriteFile("world.txt", QuietWorld()), 2, CRASH_MODULE);
+    // Ended by the crash (or the sanitizer's report of it), not a failure the
+    // host reported.
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.log, (std::vector<std::string>{"# load", "# pass 1"}));
 }
 
 TEST_F(ModuleTest, NamesTheModuleAsksForThatTheWorldLacks) {

@@ -30,26 +30,19 @@ std::vector<std::string> UnitsFrom(const RunResult& run, int first) {
 
 // --- golden cases: the whole call log -------------------------------------
 
-class GoldenLogTest : public ModuleTest, public ::testing::WithParamInterface<const char*> {};
+class GoldenLogTest : public ModuleTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(GoldenLogTest, LogMatchesTheExpectedCalls) {
-    const fs::path folder =
-        fs::path(VANTORRA_SOURCE_DIR) / "tests/missionmodule/cases" / GetParam();
-    const int passes = std::stoi(ReadText(folder / "passes"));
-    const RunResult run = RunModule(folder / "world.txt", passes);
+    const GoldenCase c = ReadGoldenCase(GetParam());
+    const RunResult run = RunModule(c.world, c.passes, VELMORA_SO, c.threadPasses);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
-    const std::vector<std::string> expected = SplitLines(ReadText(folder / "expected.log"));
-    ASSERT_FALSE(expected.empty());
-    for (std::size_t i = 0; i < std::max(expected.size(), run.log.size()); ++i) {
-        SCOPED_TRACE("log line " + std::to_string(i + 1));
-        ASSERT_LT(i, run.log.size()) << "the log ends before: " << expected[i];
-        ASSERT_LT(i, expected.size()) << "unexpected call: " << run.log[i];
-        ASSERT_EQ(run.log[i], expected[i]);
-    }
+    ASSERT_FALSE(c.expectedLog.empty());
+    ExpectSameLines(run.log, c.expectedLog);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoldenLogTest, ::testing::Values("load", "quiet_pass"));
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenLogTest, ::testing::ValuesIn(kGoldenCases),
+                         [](const auto& testInfo) { return testInfo.param; });
 
 // --- the registered records --------------------------------------------------
 
@@ -349,6 +342,15 @@ TEST_F(ModuleTest, TheFirstFourSendNumbersComeFromTheModulesOwnGenerator) {
     // Sent home in the first pass, they stay there.
     for (const std::string& unit : run.StateLines("unit "))
         EXPECT_EQ(unit.find(" field "), std::string::npos) << unit;
+}
+
+TEST_F(ModuleTest, ASecondThreadStartsItsOwnGeneratorAtOne) {
+    const GoldenCase c = ReadGoldenCase("thread_sends");
+    const RunResult run = RunModule(c.world, 2, VELMORA_SO, 2);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // Two draws a pass: the loading thread's first four, then the new thread's.
+    EXPECT_EQ(SendNumbers(run), (std::vector<int>{41, 18467, 6334, 26500, 41, 18467, 6334, 26500}));
+    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "# new thread"), 1);
 }
 
 } // namespace

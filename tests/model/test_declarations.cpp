@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-class DeclarationFilesTest : public testsupport::GameFolderTest {};
+class DeclarationFilesTest : public testsupport::ModelFolderTest {};
 
 TEST_F(DeclarationFilesTest, MissingFiles) {
     FunctionCatalogue catalogue;

@@ -5,6 +5,7 @@
 #include "editor/model/editor_trees.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
+#include "tests/model/model_test_support.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,36 +91,15 @@ constexpr const char* kUpgrades = "Alpha Pike(Armor) Pike armour\r\n"
                                   "Beta Cart(Wheel) Iron wheels\r\n"
                                   "Gamma Horse(Shoe) Horse shoes\r\n";
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
 // A game directory with the data set above in a fresh temporary folder.
-class GameDir : public ::testing::Test {
+class GameDir : public testsupport::DataSetScenarioTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "trees-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-        setenv("VANTORRA_REGISTRY", (root_ / "registry.reg").c_str(), 1);
-        fs::create_directories(root_ / "Data");
-        WriteFile(root_ / "Data/str", kStrings);
-        WriteFile(root_ / "Data/FuncDecl", kDeclarations);
-        WriteFile(root_ / "Data/FuncStruct", kStructure);
-        WriteFile(root_ / "Data/orders.lst", "#Line\r\n***\r\n#END\r\n");
-        WriteFile(root_ / "Data/unitslist.dat", kUnits);
-        WriteFile(root_ / "Data/upglist.dat", kUpgrades);
-        StringTable::LoadFromMemory(kStrings);
-        scenario_ = std::make_unique<Scenario>(root_);
-        scenario_->ResetObjects();
-    }
-    void TearDown() override {
-        scenario_.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        MakeScenario({.strings = kStrings,
+                      .declarations = kDeclarations,
+                      .structure = kStructure,
+                      .units = kUnits,
+                      .upgrades = kUpgrades});
     }
 
     // A command of the named function with the given argument values.
@@ -138,9 +118,6 @@ protected:
         scenario_->Triggers().Append(std::move(trigger));
         return added;
     }
-
-    fs::path root_;
-    std::unique_ptr<Scenario> scenario_;
 };
 
 std::vector<std::string> Texts(const TextTree& nodes) {

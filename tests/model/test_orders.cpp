@@ -60,15 +60,22 @@ TEST(LoadOrders, OversizedGridsAreCut) {
     EXPECT_EQ(orders[0].columns, kMaxFormationColumns);
 }
 
-TEST(LoadOrders, BinaryDataDoesNotCrash) {
+// Binary bytes: a NUL byte ends the text of its line and a lone CR ends a
+// line, so the lines are "#", "#\x01" and "": a formation without a name
+// whose grid (up to the end, as no "#END" comes) is "#\x01" and "".
+TEST(LoadOrders, BinaryDataIsReadByTheLineRules) {
     const std::string bytes("#\0\xFF\r#\x01\n\0\0*C", 12);
     OrderList orders;
     LoadOrdersFromMemory(bytes, orders);
-    for (const FormationRecord& f : orders)
-        EXPECT_EQ(f.cells.size(), static_cast<size_t>(f.rows) * static_cast<size_t>(f.columns));
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].name, "");
+    EXPECT_EQ(orders[0].rows, 2);
+    EXPECT_EQ(orders[0].columns, 2);
+    EXPECT_EQ(orders[0].cells,
+              (std::vector<unsigned char>{kCellOther, kCellOther, kCellEmpty, kCellEmpty}));
 }
 
-class OrdersFileTest : public testsupport::GameFolderTest {};
+class OrdersFileTest : public testsupport::ModelFolderTest {};
 
 TEST_F(OrdersFileTest, MissingFile) {
     OrderList orders;

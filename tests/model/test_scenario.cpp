@@ -99,7 +99,7 @@ struct MissingFileCase {
     const char* message;
 };
 
-class MissingDataFileTest : public testsupport::GameFolderTest,
+class MissingDataFileTest : public testsupport::ModelFolderTest,
                             public ::testing::WithParamInterface<MissingFileCase> {};
 
 TEST_P(MissingDataFileTest, ConstructionFails) {

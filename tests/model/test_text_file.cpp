@@ -12,7 +12,7 @@ using namespace plotwright::model;
 
 namespace {
 
-using testsupport::GameFolderTest;
+using testsupport::ModelFolderTest;
 
 TextFile FromText(const std::string& text) {
     TextFile file;
@@ -101,7 +101,7 @@ TEST(TextFile, SplitTextLines) {
               (std::vector<std::string>{"ab", "x"}));
 }
 
-class FileTest : public GameFolderTest {};
+class FileTest : public ModelFolderTest {};
 
 TEST_F(FileTest, OpenMissingFile) {
     TextFile file;

@@ -119,15 +119,44 @@ TEST(PackedValues, OutsideTheCatalogGiveEmptyTexts) {
     EXPECT_EQ(UpgradeDisplayText(c.upgrades, PackUpgrade(0, 0, 1)), "");
 }
 
-TEST(ReadCatalogs, BinaryAndLongLinesDoNotCrash) {
+// Binary bytes and an overlong line, as both files: a NUL byte ends the text
+// of its line, and a line keeps its first 255 characters.
+TEST(ReadCatalogs, BinaryAndLongLinesAreReadByTheLineRules) {
     NationCatalog unitTypes, upgrades;
     const std::string junk =
         std::string("\xFF\0(\r\n(\n", 7) + std::string(5000, '(') + "\n\x01 \x02";
     ReadCatalogsFromMemory(junk, junk, unitTypes, upgrades);
-    SUCCEED();
+
+    // "\xFF" is a nation header, so the "(" after it is its unit line: a unit
+    // with an empty name and an empty code. The 255 "(" make a second header,
+    // whose unit line is "\x01" with the text "\x02".
+    ASSERT_EQ(unitTypes.size(), 2u);
+    EXPECT_EQ(unitTypes[0].name, "\xFF");
+    EXPECT_EQ(unitTypes[0].code, "");
+    ASSERT_EQ(unitTypes[0].units.size(), 1u);
+    EXPECT_EQ(unitTypes[0].units[0].name, "");
+    EXPECT_EQ(unitTypes[0].units[0].text, "");
+    EXPECT_EQ(unitTypes[1].name, std::string(255, '('));
+    ASSERT_EQ(unitTypes[1].units.size(), 1u);
+    EXPECT_EQ(unitTypes[1].units[0].name, "\x01");
+    EXPECT_EQ(unitTypes[1].units[0].text, "\x02");
+
+    // As upgrades: the "\xFF" line gives its nation's unit "" an upgrade of
+    // no name; the "(" lines name no nation but the 255 "(", whose nameless
+    // upgrade goes to its last unit; the "\x01" line names no nation.
+    for (const NationCatalog* catalog : {&unitTypes, &upgrades}) {
+        ASSERT_EQ(catalog->size(), 2u);
+        for (const NationEntry& nation : *catalog) {
+            SCOPED_TRACE(nation.name);
+            ASSERT_EQ(nation.units.size(), 1u);
+            ASSERT_EQ(nation.units[0].upgrades.size(), 1u);
+            EXPECT_EQ(nation.units[0].upgrades[0].name, "");
+            EXPECT_EQ(nation.units[0].upgrades[0].text, "");
+        }
+    }
 }
 
-class CatalogFilesTest : public testsupport::GameFolderTest {};
+class CatalogFilesTest : public testsupport::ModelFolderTest {};
 
 TEST_F(CatalogFilesTest, MissingFiles) {
     NationCatalog unitTypes, upgrades;

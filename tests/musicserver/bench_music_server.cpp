@@ -41,8 +41,10 @@ void BM_CpuPerMinuteOfMusic(benchmark::State& state) {
         fs::path file = session.fixture.dir() / "minute.ogg";
         MakeOgg(file, {2, 44100, 44100 * kTrackSeconds, 261.6, 0.4, 0.1});
 
-        ChildProcess oggdec("/usr/bin/oggdec", {"-Q", "-R", "-o", "/dev/null", file.string()}, {},
-                            session.fixture.dir() / "oggdec.err");
+        testsupport::ProcessOptions quiet;
+        quiet.stderrFile = session.fixture.dir() / "oggdec.err";
+        ChildProcess oggdec("/usr/bin/oggdec", {"-Q", "-R", "-o", "/dev/null", file.string()},
+                            quiet);
         oggdec.Wait(120s);
         const double decoderCpu = oggdec.CpuSeconds();
 

@@ -1,21 +1,12 @@
 #include "tests/musicserver/music_test_support.h"
 
 #include "gamehost/game_window.h"
+#include "tests/support/files.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <iterator>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace musictest {
 namespace {
@@ -57,52 +48,31 @@ void WriteWav(const fs::path& wav, const Tone& tone) {
     std::ofstream(wav, std::ios::binary) << out;
 }
 
-int RunQuiet(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs a tool found on the PATH to its end; its exit code.
+int RunQuiet(const std::string& tool, const std::vector<std::string>& args) {
+    return testsupport::RunProcess(tool, args).exitCode;
 }
 
 } // namespace
-
-TempFolder::TempFolder(const std::string& stem) {
-    std::string pattern = (fs::temp_directory_path() / (stem + "_XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 void MakeOgg(const fs::path& ogg, const Tone& tone) {
     fs::path wav = ogg;
     wav.replace_extension(".wav");
     WriteWav(wav, tone);
-    if (RunQuiet({"oggenc", "-Q", "-q", "4", "-o", ogg.string(), wav.string()}) != 0)
+    if (RunQuiet("oggenc", {"-Q", "-q", "4", "-o", ogg.string(), wav.string()}) != 0)
         throw std::runtime_error("oggenc failed on " + wav.string());
 }
 
 Samples DecodeWithOggdec(const fs::path& ogg) {
     fs::path raw = ogg;
     raw.replace_extension(".oggdec.raw");
-    if (RunQuiet({"oggdec", "-Q", "-R", "-o", raw.string(), ogg.string()}) != 0)
+    if (RunQuiet("oggdec", {"-Q", "-R", "-o", raw.string(), ogg.string()}) != 0)
         throw std::runtime_error("oggdec failed on " + ogg.string());
     return ReadSamples(raw);
 }
 
 Samples ReadSamples(const fs::path& raw) {
-    std::ifstream in(raw, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testsupport::ReadFile(raw);
     Samples samples(bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
@@ -121,77 +91,6 @@ Span NonSilent(const Samples& samples, int channels) {
     span.begin = first - first % channels;
     span.end = last == first ? span.begin : last + (channels - last % channels) % channels;
     return span;
-}
-
-// ---- ChildProcess ----
-
-ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& extraEnvironment,
-                           const fs::path& stderrFile, const fs::path& stdoutFile) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string key = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const std::string& extra : extraEnvironment)
-            replaced = replaced || extra.substr(0, extra.find('=')) == key;
-        if (!replaced)
-            env.push_back(entry);
-    }
-    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argv{program.string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argp;
-    for (std::string& a : argv)
-        argp.push_back(a.data());
-    argp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    int rc = posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + program.string());
-}
-
-ChildProcess::~ChildProcess() {
-    if (running()) {
-        kill(pid_, SIGKILL);
-        Wait(std::chrono::seconds(5));
-    }
-}
-
-bool ChildProcess::running() {
-    if (status_)
-        return false;
-    int status = 0;
-    rusage usage{};
-    pid_t done = wait4(pid_, &status, WNOHANG, &usage);
-    if (done == 0)
-        return true;
-    cpuSeconds_ = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                  usage.ru_stime.tv_usec / 1e6;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
-}
-
-std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (running()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status_;
 }
 
 // ---- GameWindow ----
@@ -302,23 +201,26 @@ bool GameSide::Do(std::int32_t command, std::int32_t argument, const std::string
 
 // ---- MusicFixture ----
 
-MusicFixture::MusicFixture(const std::string& name) : folder_("music_" + name) {
-    setenv("XDG_RUNTIME_DIR", dir().c_str(), 1);
-}
+MusicFixture::MusicFixture(const std::string& name)
+    : folder_("music_" + name), runtime_("XDG_RUNTIME_DIR", folder_.Path().string()) {}
 
-std::vector<std::string> MusicFixture::ServerEnvironment() const {
-    return {"XDG_RUNTIME_DIR=" + dir().string(), "SDL_AUDIODRIVER=disk",
-            "SDL_DISKAUDIOFILE=" + audioFile().string(), "VANTORRA_NO_DIALOGS=1"};
+testsupport::ProcessOptions MusicFixture::ServerOptions(const std::string& errorsName) const {
+    testsupport::ProcessOptions options;
+    options.environment = {{"XDG_RUNTIME_DIR", dir().string()},
+                           {"SDL_AUDIODRIVER", "disk"},
+                           {"SDL_DISKAUDIOFILE", audioFile().string()},
+                           {"VANTORRA_NO_DIALOGS", "1"}};
+    options.stderrFile = dir() / errorsName;
+    return options;
 }
 
 std::unique_ptr<ChildProcess> MusicFixture::StartServer(const std::string& errorsName) const {
     return std::make_unique<ChildProcess>(ServerProgram(), std::vector<std::string>{},
-                                          ServerEnvironment(), dir() / errorsName);
+                                          ServerOptions(errorsName));
 }
 
 std::string MusicFixture::ServerErrorText() const {
-    std::ifstream in(serverErrors(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return testsupport::ReadFileOrEmpty(serverErrors());
 }
 
 fs::path ServerProgram() {

@@ -7,6 +7,9 @@
 #include "platform/file_mapping.h"
 #include "platform/named_mutex.h"
 #include "platform/window.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,16 +28,8 @@ namespace musictest {
 namespace fs = std::filesystem;
 using Samples = std::vector<std::int16_t>;
 
-// A folder of its own below the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& stem);
-    ~TempFolder();
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testsupport::ChildProcess;
+using testsupport::TempFolder;
 
 struct Tone {
     int channels = 2;
@@ -57,27 +52,6 @@ struct Span {
     std::size_t end = 0;
 };
 Span NonSilent(const Samples& samples, int channels);
-
-// Runs a program with extra environment variables; its stderr goes to a file.
-class ChildProcess {
-public:
-    ChildProcess(const fs::path& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& extraEnvironment, const fs::path& stderrFile,
-                 const fs::path& stdoutFile = "/dev/null");
-    ~ChildProcess(); // kills a child still running
-
-    pid_t pid() const { return pid_; }
-    bool running();
-    // The exit code, or nothing when it has not ended within the timeout.
-    std::optional<int> Wait(std::chrono::milliseconds timeout);
-    // User plus system CPU seconds of the ended child.
-    double CpuSeconds() const { return cpuSeconds_; }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-    double cpuSeconds_ = 0;
-};
 
 // The game's main window for as long as it lives, answering on a thread.
 class GameWindow {
@@ -137,20 +111,23 @@ private:
     unsigned char* block_ = nullptr;
 };
 
-// The per-test set-up: a folder that is XDG_RUNTIME_DIR, an audio output file,
-// and a way to start the server there.
+// The per-test set-up: a folder that is XDG_RUNTIME_DIR while the fixture
+// lives, an audio output file, and a way to start the server there.
 class MusicFixture {
 public:
     explicit MusicFixture(const std::string& name);
-    const fs::path& dir() const { return folder_.path(); }
+    const fs::path& dir() const { return folder_.Path(); }
     fs::path audioFile() const { return dir() / "device.raw"; }
     fs::path serverErrors() const { return dir() / "server.err"; }
     std::string ServerErrorText() const;
-    std::vector<std::string> ServerEnvironment() const;
+    // The server's environment (the runtime folder, SDL's disk driver into
+    // audioFile), standard error into the file `errorsName` of dir().
+    testsupport::ProcessOptions ServerOptions(const std::string& errorsName = "server.err") const;
     std::unique_ptr<ChildProcess> StartServer(const std::string& errorsName = "server.err") const;
 
 private:
     TempFolder folder_;
+    testsupport::ScopedEnv runtime_;
 };
 
 fs::path ServerProgram();

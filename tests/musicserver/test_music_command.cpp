@@ -4,7 +4,6 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 using namespace musictest;
 using namespace std::chrono_literals;
@@ -26,17 +25,13 @@ protected:
 
     Result Music(std::vector<std::string> args) {
         args.insert(args.begin(), "music");
-        fs::path out = fixture.dir() / "music.out", err = fixture.dir() / "music.err";
-        ChildProcess child(KorunSimProgram(), args, fixture.ServerEnvironment(), err, out);
+        const testsupport::ProcessResult run =
+            testsupport::RunProcess(KorunSimProgram(), args, fixture.ServerOptions(), 10s);
         Result r;
-        r.code = child.Wait(10s);
-        auto slurp = [](const fs::path& p) {
-            std::ifstream in(p);
-            return std::string((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        };
-        r.out = slurp(out);
-        r.err = slurp(err);
+        if (!run.timedOut)
+            r.code = run.exitCode;
+        r.out = run.out;
+        r.err = run.err;
         return r;
     }
 

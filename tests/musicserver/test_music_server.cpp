@@ -318,14 +318,14 @@ TEST_F(MusicServerTest, ASecondInstanceEndsAtOnceAndLeavesTheBlockAlone) {
         EXPECT_STREQ(reinterpret_cast<char*>(block + 4), "marker");
         EXPECT_EQ(block[264], 77);
     });
-    EXPECT_TRUE(server->running());
+    EXPECT_TRUE(server->Running());
     ASSERT_NO_FATAL_FAILURE(QuitServer());
 }
 
 TEST_F(MusicServerTest, EndsWithinAboutFiveSecondsAfterTheGameWindowGoes) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
     std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(server->running());
+    ASSERT_TRUE(server->Running());
     auto gone = std::chrono::steady_clock::now();
     window.Close();
     EXPECT_EQ(server->Wait(8s), std::optional<int>(1));
@@ -341,7 +341,7 @@ TEST_F(MusicServerTest, EndsInItsFirstPassWithoutAGameWindow) {
 
 TEST_F(MusicServerTest, AQuitSignalEndsItWithCode1) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    kill(server->pid(), SIGTERM);
+    kill(server->Pid(), SIGTERM);
     EXPECT_EQ(server->Wait(3s), std::optional<int>(1));
 }
 
@@ -379,7 +379,7 @@ TEST_P(MusicServerRefusedTest, ShowsItsMessageAndStaysStopped) {
     Status s = game.Read();
     EXPECT_EQ(s.stopped, 1);
     EXPECT_EQ(s.length, 0);
-    EXPECT_TRUE(server->running());
+    EXPECT_TRUE(server->Running());
     // The server goes on and still plays.
     fs::path good = Track("good", {2, 44100, 11025, 440.0, 0.5});
     ASSERT_TRUE(game.Play(good));
@@ -400,7 +400,7 @@ TEST_F(MusicServerTest, RefusedFilesLeaveNoDescriptorOpen) {
     fs::path text = fixture.dir() / "notes.ogg";
     std::ofstream(text) << "plain text\n";
     ASSERT_NO_FATAL_FAILURE(StartServer());
-    fs::path fds = fs::path("/proc") / std::to_string(server->pid()) / "fd";
+    fs::path fds = fs::path("/proc") / std::to_string(server->Pid()) / "fd";
     auto count = [&] {
         return std::distance(fs::directory_iterator(fds), fs::directory_iterator());
     };
@@ -424,7 +424,7 @@ TEST_P(MusicServerCommandTest, IsClearedWithoutEffect) {
     Status s = game.Read();
     EXPECT_EQ(s.stopped, 0);
     EXPECT_EQ(s.length, 1);
-    EXPECT_TRUE(server->running());
+    EXPECT_TRUE(server->Running());
     ASSERT_NO_FATAL_FAILURE(QuitServer());
 }
 
@@ -439,8 +439,8 @@ INSTANTIATE_TEST_SUITE_P(Values, MusicServerCommandTest,
 // waiting on the mutex does not freeze behind the box.
 TEST(MusicServerStartUp, AFailureReleasesTheMutexBeforeItsBox) {
     TempFolder folder("music_startup");
-    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
-    unsetenv("VANTORRA_NO_DIALOGS");
+    const testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", folder.Path().string());
+    const testsupport::ScopedEnv boxesShown("VANTORRA_NO_DIALOGS", std::nullopt);
     // A folder in the mapping file's place makes the mapping fail (message 4).
     fs::create_directories(platform::RuntimeDir() / "mureqMapping.map");
     std::vector<std::string> shown;

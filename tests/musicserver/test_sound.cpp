@@ -37,7 +37,7 @@ protected:
         device.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    fs::path output() const { return folder.path() / "device.raw"; }
+    fs::path output() const { return folder.Path() / "device.raw"; }
 
     std::unique_ptr<SoundBuffer> Buffer(std::uint16_t channels, std::uint32_t rate,
                                         std::uint32_t bytes) {

@@ -79,10 +79,11 @@ def measure(netlyx, mib, rounds, work):
     env = dict(os.environ, VANTORRA_REGISTRY=os.path.join(work, "registry.reg"),
                XDG_RUNTIME_DIR=work, NETLYX_UPDATE_HOST=HOST, VANTORRA_NO_DIALOGS="1")
 
-    curl_times, synced_times, netlyx_times, netlyx_rss = [], [], [], []
+    curl_times, synced_times, netlyx_times, netlyx_rss, curl_rss = [], [], [], [], []
     for _ in range(rounds):
         out = os.path.join(work, "curl.bin")
-        seconds, _ = timed(["curl", "-s", "-f", "-o", out, "http://%s/big.bin" % HOST])
+        seconds, rss = timed(["curl", "-s", "-f", "-o", out, "http://%s/big.bin" % HOST])
+        curl_rss.append(rss)
         if digest(out) != expected:
             sys.exit("curl's copy differs")
         os.remove(out)
@@ -104,7 +105,7 @@ def measure(netlyx, mib, rounds, work):
         netlyx_times.append(seconds)
         netlyx_rss.append(rss)
     os.remove(source)
-    return curl_times, synced_times, netlyx_times, netlyx_rss
+    return curl_times, synced_times, netlyx_times, netlyx_rss, curl_rss
 
 
 def main():
@@ -122,15 +123,15 @@ def main():
     work = tempfile.mkdtemp(prefix="netlyx-bench-")
     try:
         for size in (mib, max(1, mib // 10)):
-            curl_t, synced_t, netlyx_t, netlyx_rss = measure(netlyx, size, rounds, work)
+            curl_t, synced_t, netlyx_t, netlyx_rss, curl_rss = measure(netlyx, size, rounds, work)
             curl_rate = size / statistics.median(curl_t)
             synced_rate = size / statistics.median(synced_t)
             netlyx_rate = size / statistics.median(netlyx_t)
             print("%4d MiB (median of %d): curl %6.1f MiB/s, curl+fsync %6.1f MiB/s, "
                   "netlyx %6.1f MiB/s = %.2f of curl, %.2f of curl+fsync; "
-                  "netlyx peak memory %d KiB"
+                  "netlyx peak memory %d KiB, curl peak memory %d KiB"
                   % (size, rounds, curl_rate, synced_rate, netlyx_rate, netlyx_rate / curl_rate,
-                     netlyx_rate / synced_rate, max(netlyx_rss)))
+                     netlyx_rate / synced_rate, max(netlyx_rss), max(curl_rss)))
             sys.stdout.flush()
     finally:
         shutil.rmtree(work, ignore_errors=True)

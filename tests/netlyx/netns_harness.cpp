@@ -1,6 +1,6 @@
 #include "tests/netlyx/netns_harness.h"
 
-#include "tests/netlyx/test_support.h"
+#include "tests/support/files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -82,7 +82,7 @@ fs::path HostRoot(const std::string& host) {
 std::vector<LoggedRequest> RequestsTo(const std::string& host) {
     std::vector<LoggedRequest> requests;
     const char* log = std::getenv("NETLYX_PEER_LOG");
-    std::istringstream in(log ? ReadFile(log) : std::string());
+    std::istringstream in(log ? testsupport::ReadFileOrEmpty(log) : std::string());
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);

@@ -1,6 +1,8 @@
 #include "netlyx/fetch.h"
 #include "tests/netlyx/netns_harness.h"
-#include "tests/netlyx/test_support.h"
+#include "tests/netlyx/small_limits.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 namespace fs = std::filesystem;
 using namespace netlyx;
 using namespace netlyx_test;
+using namespace testsupport;
 
 namespace {
 
@@ -31,7 +34,7 @@ protected:
 
     const std::string host = NextHost();
     const fs::path www = HostRoot(host);
-    TempDir temp{"netlyx-fetch"};
+    TempFolder temp{"netlyx-fetch"};
     const fs::path dataDir = temp / "INTERNET";
 };
 

@@ -1,5 +1,5 @@
 #include "netlyx/local_path.h"
-#include "tests/netlyx/test_support.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ protected:
         fs::create_directories(game / "Data" / "Maps");
         fs::create_directories(game / "INTERNET");
     }
-    netlyx_test::TempDir temp{"netlyx-local-path"};
+    testsupport::TempFolder temp{"netlyx-local-path"};
     fs::path game = temp.Path() / "game";
 };
 
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"INTERNET", nullptr}, PathCase{".", nullptr}, PathCase{"Data\\a\tb", nullptr}));
 
 TEST(ResolveLocalPath, ALinkLeadingOutOfTheFolderIsRefused) {
-    netlyx_test::TempDir temp{"netlyx-local-link"};
+    testsupport::TempFolder temp{"netlyx-local-link"};
     const fs::path game = temp.Path() / "game";
     fs::create_directories(game / "INTERNET");
     fs::create_directories(temp.Path() / "elsewhere");
@@ -65,7 +65,7 @@ TEST(ResolveLocalPath, ALinkLeadingOutOfTheFolderIsRefused) {
 }
 
 TEST(DataFolder, FoundWithoutRegardToCase) {
-    netlyx_test::TempDir temp{"netlyx-data-folder"};
+    testsupport::TempFolder temp{"netlyx-data-folder"};
     EXPECT_EQ(DataFolder(temp.Path()), temp.Path() / "INTERNET");
     fs::create_directory(temp.Path() / "Internet");
     EXPECT_EQ(DataFolder(temp.Path()), temp.Path() / "Internet");

@@ -1,15 +1,17 @@
 #include "netlyx/settings.h"
 #include "netlyx/transfer_run.h"
 #include "platform/registry.h"
-#include "tests/netlyx/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace netlyx;
-using netlyx_test::ReadFile;
-using netlyx_test::TempDir;
-using netlyx_test::WriteFile;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 namespace {
 
@@ -18,10 +20,9 @@ constexpr char kHeader[] = "Windows Registry Editor Version 5.00\n\n"
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("VANTORRA_REGISTRY", registry().c_str(), 1); }
-    void TearDown() override { unsetenv("VANTORRA_REGISTRY"); }
     std::filesystem::path registry() const { return dir / "registry.reg"; }
-    TempDir dir{"netlyx-settings"};
+    TempFolder dir{"netlyx-settings"};
+    const testsupport::ScopedEnv registryFile{"VANTORRA_REGISTRY", registry().string()};
 };
 
 TEST_F(SettingsTest, FirstStartCreatesTheKeyWithTheDefaults) {

@@ -1,6 +1,9 @@
 #include "netlyx/settings.h"
 #include "netlyx/setup_form.h"
-#include "tests/netlyx/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -26,23 +29,15 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 using namespace netlyx;
-using netlyx_test::ReadFile;
-using netlyx_test::TempDir;
-using netlyx_test::WriteFile;
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 namespace {
 
 constexpr char kHeader[] = "Windows Registry Editor Version 5.00\n\n";
 constexpr char kQuestion[] = "Confirmation: Internet Explorer is configured as your default "
                              "browser. Would you like to use its settings?\n";
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_setup_form";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // A listening socket on a free loopback port, closed with the object.
 struct Listener {
@@ -80,15 +75,9 @@ struct Listener {
     std::vector<int> clients;
 };
 
-class SetupFormTest : public ::testing::Test {
+// The application first, then this test's registry and runtime folder.
+class SetupFormTest : public testsupport::WithApp, public ::testing::Test {
 protected:
-    void SetUp() override {
-        App();
-        setenv("VANTORRA_REGISTRY", registry().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
-    }
-    void TearDown() override { unsetenv("VANTORRA_REGISTRY"); }
-
     std::filesystem::path registry() const { return dir / "registry.reg"; }
 
     // Runs `action` with standard error captured and returns what was printed.
@@ -98,7 +87,9 @@ protected:
         return testing::internal::GetCapturedStderr();
     }
 
-    TempDir dir{"netlyx-setup"};
+    TempFolder dir{"netlyx-setup"};
+    const testsupport::ScopedEnv registryFile{"VANTORRA_REGISTRY", registry().string()};
+    const testsupport::ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.Path().string()};
 };
 
 TEST_F(SetupFormTest, HasTheControlsInTheirPlaces) {

@@ -5,7 +5,10 @@
 #include "netlyx/transfer_run.h"
 #include "platform/shared_list_file.h"
 #include "tests/netlyx/netns_harness.h"
-#include "tests/netlyx/test_support.h"
+#include "tests/netlyx/small_limits.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <csignal>
@@ -17,6 +20,14 @@
 
 namespace fs = std::filesystem;
 using namespace netlyx_test;
+using testsupport::ChildProcess;
+using testsupport::Exists;
+using testsupport::ProcessOptions;
+using testsupport::ProcessResult;
+using testsupport::ReadFile;
+using testsupport::RunProcess;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -30,27 +41,43 @@ protected:
     void SetUp() override {
         fs::create_directories(data);
         fs::copy_file(NETLYX_BINARY, game / "netlyx");
+        // A copied netlyx shows its setup form with the form's program beside it.
+        fs::copy_file(fs::path(NETLYX_BINARY).parent_path() / "netlyx-setup",
+                      game / "netlyx-setup");
         for (const char* list : {"upload.dat", "postponed.dat", "downloaded.dat"})
             WriteFile(data / list, "");
     }
 
-    std::map<std::string, std::string> Environment() const {
-        return {{"VANTORRA_REGISTRY", (temp / "registry.reg").string()},
-                {"XDG_RUNTIME_DIR", temp.Path().string()},
-                {"NETLYX_UPDATE_HOST", host},
-                {"VANTORRA_NO_DIALOGS", "1"}};
+    // The program's environment, its working folder outside the game folder,
+    // standard output and error together.
+    ProcessOptions Options() const {
+        ProcessOptions options;
+        options.environment = {{"VANTORRA_REGISTRY", (temp / "registry.reg").string()},
+                               {"XDG_RUNTIME_DIR", temp.Path().string()},
+                               {"NETLYX_UPDATE_HOST", host},
+                               {"VANTORRA_NO_DIALOGS", "1"}};
+        options.workingDirectory = temp.Path();
+        options.stderrToStdout = true;
+        return options;
     }
 
-    // One run from a working folder outside the game folder; it always ends with
-    // code 0 and prints nothing.
+    ProcessResult RunNetlyx(const std::vector<std::string>& args, const ProcessOptions& options) {
+        return RunProcess(game / "netlyx", args, options);
+    }
+
+    // One run; it always ends with code 0 and prints nothing.
     void Run() {
-        const ProgramResult result = RunProgram(game / "netlyx", {}, Environment(), temp.Path());
+        const ProcessResult result = RunNetlyx({}, Options());
         EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.out, "");
     }
 
-    int Start(const std::string& name) {
-        return StartProgram(game / "netlyx", {}, Environment(), temp.Path(), temp / name);
+    // A run started without waiting; its output goes to the file NAME.
+    ChildProcess Start(const std::string& name) { return Start(name, {}, Options()); }
+    ChildProcess Start(const std::string& name, const std::vector<std::string>& args,
+                       ProcessOptions options) {
+        options.stdoutFile = temp / name;
+        return ChildProcess(game / "netlyx", args, options);
     }
 
     void Registry(const std::string& values) {
@@ -95,7 +122,7 @@ protected:
 
     const std::string host = NextHost();
     const fs::path www = HostRoot(host);
-    TempDir temp{"netlyx-run"};
+    TempFolder temp{"netlyx-run"};
     const fs::path game = temp / "game";
     const fs::path data = game / "INTERNET";
     const std::string listLine = "GET /games/Harrowfen/updates/trnvlist.dat HTTP/1.0";
@@ -105,7 +132,7 @@ TEST_F(TransferRunTest, ASecondStartWhileARunWorksTouchesNothing) {
     WriteFile(data / "upload.dat", CrLf({Url("/_wait/first")}));
     WriteFile(data / "postponed.dat", CrLf({Url("/p"), "2"}));
     UpdateList({});
-    const int first = Start("first.out");
+    ChildProcess first = Start("first.out");
     ASSERT_TRUE(WaitForRequest("/_wait/first")) << ReadFile(temp / "first.out");
     const auto before = Snapshot();
     const size_t requestsBefore = RequestsTo(host).size();
@@ -115,7 +142,7 @@ TEST_F(TransferRunTest, ASecondStartWhileARunWorksTouchesNothing) {
     EXPECT_EQ(RequestsTo(host).size(), requestsBefore);
 
     WriteFile(www / "first.go", "");
-    EXPECT_EQ(WaitProgram(first), 0);
+    EXPECT_EQ(first.Wait(std::chrono::seconds(60)), 0);
     EXPECT_EQ(List("upload.dat"), Lines{});
     EXPECT_TRUE(Exists(data / "netlyx.lck")) << "the lock file is never deleted";
 }
@@ -140,12 +167,12 @@ TEST_F(TransferRunTest, EveryUploadLeavesTheQueueAndAFailedOneIsPostponed) {
 
 TEST_F(TransferRunTest, LinesAppendedWhileTheRunWorksAreKept) {
     WriteFile(data / "upload.dat", CrLf({Url("/_wait/upload")}));
-    const int run = Start("run.out");
+    ChildProcess run = Start("run.out");
     ASSERT_TRUE(WaitForRequest("/_wait/upload"));
     // The game appends as design.md says: under the sibling lock.
     platform::AppendToSharedList(data / "upload.dat", {Url("/_status/503/late")});
     WriteFile(www / "upload.go", "");
-    EXPECT_EQ(WaitProgram(run), 0);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0);
     EXPECT_EQ(List("upload.dat"), Lines{});
     EXPECT_EQ(List("postponed.dat"), (Lines{Url("/_status/503/late"), "1"}));
     EXPECT_EQ(RequestLinesTo(host),
@@ -256,6 +283,24 @@ TEST_F(TransferRunTest, RetriesGoFromTheLastPairToTheFirstAndCountAttempts) {
     EXPECT_FALSE(Exists(data / "reply.dat"));
 }
 
+// The retries go through the list as it is on disk after each request; a list
+// that another program shortened meanwhile is not read beyond its end.
+TEST_F(TransferRunTest, AListShortenedDuringTheRetriesIsNotReadBeyondItsEnd) {
+    WriteFile(www / "p1", "ok");
+    UpdateList({});
+    WriteFile(data / "postponed.dat",
+              CrLf({Url("/p1"), "1", Url("/p2"), "1", Url("/_wait/p3"), "1"}));
+    ChildProcess run = Start("run.out");
+    ASSERT_TRUE(WaitForRequest("/_wait/p3")) << ReadFile(temp / "run.out");
+    WriteFile(data / "postponed.dat", CrLf({Url("/p9"), "1"}));
+    WriteFile(www / "p3.go", "");
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 0) << ReadFile(temp / "run.out");
+    // p3's pair is gone from the list, p2's place lies beyond its end, and the
+    // one pair left is tried.
+    EXPECT_EQ(RequestLinesTo(host),
+              (Lines{listLine, "GET /_wait/p3 HTTP/1.0", "GET /p9 HTTP/1.0"}));
+}
+
 TEST_F(TransferRunTest, AFailedUploadIsRetriedInTheSameRunWhenTheUpdateListArrives) {
     UpdateList({});
     WriteFile(data / "upload.dat", CrLf({Url("/_status/500/u")}));
@@ -339,6 +384,27 @@ TEST_F(TransferRunTest, TheLockFileIsEmptiedNotReplaced) {
     EXPECT_EQ(after.st_size, 0);
 }
 
+// A link in place of the lock file or of header.dat: nothing is written through
+// it. With the lock a link, no run takes place; with header.dat one, the
+// request fails (and is postponed) and the file the link names is untouched.
+TEST_F(TransferRunTest, LinksInTheDataFolderAreNotFollowed) {
+    WriteFile(temp / "precious", "keep me");
+    fs::create_symlink(temp / "precious", data / "netlyx.lck");
+    WriteFile(www / "ok1", "reply 1");
+    WriteFile(data / "upload.dat", CrLf({Url("/ok1")}));
+    UpdateList({});
+    Run();
+    EXPECT_EQ(ReadFile(temp / "precious"), "keep me");
+    EXPECT_TRUE(RequestLinesTo(host).empty());
+    EXPECT_EQ(List("upload.dat"), (Lines{Url("/ok1")}));
+
+    fs::remove(data / "netlyx.lck");
+    fs::create_symlink(temp / "precious", data / "header.dat");
+    Run();
+    EXPECT_EQ(ReadFile(temp / "precious"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(data / "header.dat") || !fs::exists(data / "header.dat"));
+}
+
 TEST_F(TransferRunTest, ThroughTheProxyEveryRequestCarriesTheWholeAddress) {
     Registry("\"netlyxUseProxy\"=dword:00000001\n\"netlyxProxyAddr\"=\"" + host +
              "\"\n\"netlyxProxyPort\"=dword:00001f90\n"); // 8080, the recording server
@@ -396,8 +462,7 @@ TEST_F(TransferRunTest, FirstStartWritesTheDefaultSettings) {
 
 TEST_F(TransferRunTest, AnyOtherFirstArgumentGivesATransferRun) {
     WriteFile(data / "upload.dat", CrLf({Url("/x")}));
-    const ProgramResult result =
-        RunProgram(game / "netlyx", {"/X", "-C"}, Environment(), temp.Path());
+    const ProcessResult result = RunNetlyx({"/X", "-C"}, Options());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(List("upload.dat"), Lines{});
     EXPECT_TRUE(Exists(data / "netlyx.lck"));
@@ -405,23 +470,23 @@ TEST_F(TransferRunTest, AnyOtherFirstArgumentGivesATransferRun) {
 
 TEST_F(TransferRunTest, TheSwitchOpensTheSetupFormInsteadOfARun) {
     WriteFile(data / "upload.dat", CrLf({Url("/x")}));
-    std::map<std::string, std::string> env = Environment();
-    env["QT_QPA_PLATFORM"] = "offscreen";
-    const int pid = StartProgram(game / "netlyx", {"/c"}, env, temp.Path(), temp / "setup.out");
+    ProcessOptions options = Options();
+    options.environment["QT_QPA_PLATFORM"] = "offscreen";
+    ChildProcess form = Start("setup.out", {"/c"}, options);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the form waits for the user";
-    kill(pid, SIGTERM);
-    WaitProgram(pid);
+    EXPECT_TRUE(form.Running()) << "the form waits for the user";
+    kill(form.Pid(), SIGTERM);
+    EXPECT_TRUE(form.Wait(std::chrono::seconds(60)));
     EXPECT_FALSE(Exists(data / "netlyx.lck"));
     EXPECT_EQ(List("upload.dat"), Lines{Url("/x")});
     EXPECT_TRUE(RequestLinesTo(host).empty());
 
     // Without any display the setup mode says so and still ends with code 0.
-    env["QT_QPA_PLATFORM"] = env["DISPLAY"] = env["WAYLAND_DISPLAY"] = "";
-    const ProgramResult result = RunProgram(game / "netlyx", {"-C"}, env, temp.Path());
+    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        options.environment[display] = std::nullopt;
+    const ProcessResult result = RunNetlyx({"-C"}, options);
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.output.find("needs a display"), std::string::npos) << result.output;
+    EXPECT_NE(result.out.find("needs a display"), std::string::npos) << result.out;
     EXPECT_FALSE(Exists(data / "netlyx.lck"));
 }
 

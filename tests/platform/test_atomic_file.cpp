@@ -1,4 +1,7 @@
 #include "platform/atomic_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -13,25 +16,12 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
+using namespace testsupport;
 
 namespace {
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "atomic_file_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Every entry of the folder, to see that no temporary file is left behind.
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
@@ -41,7 +31,8 @@ protected:
         return names;
     }
 
-    fs::path dir;
+    const TempFolder folder{"atomic_file"};
+    const fs::path dir = folder.Path();
 };
 
 TEST_F(AtomicFileTest, ReplacesTheWholeFileAndKeepsItsMode) {
@@ -49,7 +40,7 @@ TEST_F(AtomicFileTest, ReplacesTheWholeFileAndKeepsItsMode) {
     std::ofstream(file) << "old content that is longer than the new one";
     chmod(file.c_str(), 0640);
     WriteFileAtomically(file, "new\r\n");
-    EXPECT_EQ(Read(file), "new\r\n");
+    EXPECT_EQ(ReadFile(file), "new\r\n");
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -75,16 +66,16 @@ TEST_F(AtomicFileTest, NothingIsVisibleBeforeCommitAndAbandoningKeepsTheOldFile)
     {
         AtomicFile replacement(file);
         replacement.Write("half of a new");
-        EXPECT_EQ(Read(file), "previous");
+        EXPECT_EQ(ReadFile(file), "previous");
         EXPECT_EQ(replacement.TemporaryPath().parent_path(), dir);
     } // destroyed without Commit, as when a download breaks off
-    EXPECT_EQ(Read(file), "previous");
+    EXPECT_EQ(ReadFile(file), "previous");
     EXPECT_EQ(Entries(), std::vector<std::string>{"update.bin"});
 
     AtomicFile replacement(file);
     replacement.Write("complete");
     replacement.Commit();
-    EXPECT_EQ(Read(file), "complete");
+    EXPECT_EQ(ReadFile(file), "complete");
     EXPECT_EQ(Entries(), std::vector<std::string>{"update.bin"});
 }
 
@@ -92,24 +83,19 @@ TEST_F(AtomicFileTest, AFullDiskLeavesTheOldFileWhole) {
     const fs::path file = dir / "queue.dat";
     std::ofstream(file) << "line 1\r\nline 2\r\n";
     // A file size limit makes writes fail as on a full disk, in a child process.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const int code = RunInChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
             WriteFileAtomically(file, std::string(1 << 20, 'x'));
         } catch (const std::system_error& e) {
-            _exit(std::string(e.what()).find(file.string()) != std::string::npos ? 3 : 4);
+            return std::string(e.what()).find(file.string()) != std::string::npos ? 3 : 4;
         }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the failure must be thrown and name the file";
-    EXPECT_EQ(Read(file), "line 1\r\nline 2\r\n");
+        return 0;
+    });
+    EXPECT_EQ(code, 3) << "the failure must be thrown and name the file";
+    EXPECT_EQ(ReadFile(file), "line 1\r\nline 2\r\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"queue.dat"});
 }
 

@@ -1,4 +1,7 @@
 #include "platform/file_mapping.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 using platform::FileMapping;
 using platform::NamedObjectError;
 
@@ -18,28 +22,10 @@ namespace {
 
 class FileMappingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base = fs::temp_directory_path() /
-               ("file_mapping_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        fs::create_directories(base);
-        setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
-        runtime = base / "vantorra";
-    }
-    void TearDown() override { fs::remove_all(base); }
-
-    template <typename Body> static int InChild(Body body) {
-        pid_t pid = fork();
-        if (pid == 0)
-            _exit(body());
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path base;
-    fs::path runtime;
+    const TempFolder folder{"file_mapping"};
+    const fs::path base = folder.Path();
+    const fs::path runtime = base / "vantorra";
+    const ScopedEnv runtimeDir{"XDG_RUNTIME_DIR", base.string()};
 };
 
 TEST_F(FileMappingTest, CreatesZeroedPrivateBlockSharedWithOpeners) {
@@ -58,7 +44,7 @@ TEST_F(FileMappingTest, CreatesZeroedPrivateBlockSharedWithOpeners) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 
     std::memcpy(bytes + 4, "hello", 6);
-    int code = InChild([] {
+    int code = RunInChild([] {
         auto other = FileMapping::Open("testMapping", 276);
         auto* view = static_cast<char*>(other->MapView());
         if (!view || std::strcmp(view + 4, "hello") != 0)
@@ -88,7 +74,7 @@ TEST_F(FileMappingTest, AStaleFileIsClearedByTheFirstCreator) {
 TEST_F(FileMappingTest, ALaterCreatorKeepsTheContents) {
     auto first = FileMapping::Create("testMapping", 8);
     std::memcpy(first->MapView(), "kept", 5);
-    int code = InChild([] {
+    int code = RunInChild([] {
         bool existed = false;
         auto second = FileMapping::Create("testMapping", 8, &existed);
         auto* view = static_cast<char*>(second->MapView());
@@ -100,7 +86,7 @@ TEST_F(FileMappingTest, ALaterCreatorKeepsTheContents) {
 TEST_F(FileMappingTest, OpenRefusesMissingOrShortMappings) {
     EXPECT_THROW(FileMapping::Open("testMapping", 8), NamedObjectError);
     auto mapping = FileMapping::Create("testMapping", 8);
-    EXPECT_EQ(InChild([] {
+    EXPECT_EQ(RunInChild([] {
                   try {
                       FileMapping::Open("testMapping", 9);
                       return 1;

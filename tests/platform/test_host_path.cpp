@@ -1,4 +1,6 @@
 #include "platform/host_path.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,12 +10,11 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
+using namespace testsupport;
 
 class HostPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("host_path_" + std::to_string(getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "Data" / "UserPictures");
         fs::create_directories(root / "drive_c" / "GpArch" / "1");
         std::ofstream(root / "Data" / "str") << "x";
@@ -21,12 +22,14 @@ protected:
         previous = fs::current_path();
         fs::current_path(root);
     }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(root);
-        unsetenv("VANTORRA_DRIVE_C");
-    }
-    fs::path root, previous;
+    void TearDown() override { fs::current_path(previous); }
+
+    const TempFolder folder{"host_path"};
+    const fs::path root = folder.Path();
+    fs::path previous;
+    // Drive C and the wine prefix as each test sets them, then as they were.
+    const ScopedEnv driveC{"VANTORRA_DRIVE_C", std::nullopt};
+    const ScopedEnv winePrefix{"WINEPREFIX", std::nullopt};
 };
 
 TEST_F(HostPathTest, BackslashesAndRelativePaths) {
@@ -50,8 +53,8 @@ TEST_F(HostPathTest, DriveLetterMapsToItsVariable) {
 
 TEST_F(HostPathTest, DriveWithoutVariableMapsIntoTheWinePrefix) {
     setenv("WINEPREFIX", "/opt/prefix", 1);
+    const ScopedEnv noDriveD("VANTORRA_DRIVE_D", std::nullopt);
     EXPECT_EQ(DriveRoot('D'), fs::path("/opt/prefix/dosdevices/d:"));
-    unsetenv("WINEPREFIX");
 }
 
 TEST(GamePathFromHost, UsesBackslashes) {

@@ -1,4 +1,7 @@
 #include "platform/named_mutex.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 using platform::NamedMutex;
 using platform::NamedObjectError;
 
@@ -16,34 +20,15 @@ namespace {
 
 class NamedMutexTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base = fs::temp_directory_path() /
-               ("named_mutex_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        fs::create_directories(base);
-        setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
-        runtime = base / "vantorra";
-    }
-    void TearDown() override { fs::remove_all(base); }
-
-    // Runs `body` in a child process and returns its exit code.
-    template <typename Body> static int InChild(Body body) {
-        pid_t pid = fork();
-        if (pid == 0)
-            _exit(body());
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     static unsigned Mode(const fs::path& file) {
         struct stat st {};
         return stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFFu;
     }
 
-    fs::path base;
-    fs::path runtime;
+    const TempFolder folder{"named_mutex"};
+    const fs::path base = folder.Path();
+    const fs::path runtime = base / "vantorra";
+    const ScopedEnv runtimeDir{"XDG_RUNTIME_DIR", base.string()};
 };
 
 TEST_F(NamedMutexTest, CreatesAnOwnedMutexInPrivateFiles) {
@@ -56,13 +41,13 @@ TEST_F(NamedMutexTest, CreatesAnOwnedMutexInPrivateFiles) {
         EXPECT_EQ(Mode(runtime / (std::string("testMutex") + suffix)), 0600u);
     }
     // Another process cannot take it while we own it.
-    EXPECT_EQ(InChild([] {
+    EXPECT_EQ(RunInChild([] {
                   auto other = NamedMutex::Open("testMutex");
                   return other->TryLock() ? 1 : 0;
               }),
               0);
     mutex->Unlock();
-    EXPECT_EQ(InChild([] {
+    EXPECT_EQ(RunInChild([] {
                   auto other = NamedMutex::Open("testMutex");
                   return other->TryLock() ? 0 : 1;
               }),
@@ -71,7 +56,7 @@ TEST_F(NamedMutexTest, CreatesAnOwnedMutexInPrivateFiles) {
 
 TEST_F(NamedMutexTest, ASecondCreatorSeesItExistsAndDoesNotOwnIt) {
     auto first = NamedMutex::Create("testMutex", true);
-    int code = InChild([] {
+    int code = RunInChild([] {
         bool existed = false;
         auto second = NamedMutex::Create("testMutex", true, &existed);
         return existed && !second->owned() && !second->TryLock() ? 0 : 1;
@@ -81,7 +66,7 @@ TEST_F(NamedMutexTest, ASecondCreatorSeesItExistsAndDoesNotOwnIt) {
 
 TEST_F(NamedMutexTest, IsNewAgainWhenEveryHolderHasClosedIt) {
     { auto first = NamedMutex::Create("testMutex", true); }
-    EXPECT_EQ(InChild([] {
+    EXPECT_EQ(RunInChild([] {
                   auto held = NamedMutex::Create("testMutex", false);
                   (void)held;
                   return 0;
@@ -105,20 +90,18 @@ TEST_F(NamedMutexTest, AHolderThatDiesReleasesIt) {
     auto mutex = NamedMutex::Create("testMutex", false);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
+    ChildProcess holder = ChildProcess::Fork([&] {
         auto other = NamedMutex::Open("testMutex");
         other->Lock();
         char byte = 1;
         (void)!write(fds[1], &byte, 1);
         pause(); // killed while holding it
-        _exit(0);
-    }
+        return 0;
+    });
     char byte = 0;
     ASSERT_EQ(read(fds[0], &byte, 1), 1);
     EXPECT_FALSE(mutex->TryLock());
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    holder.Kill();
     mutex->Lock(); // would hang if the dead holder kept it
     EXPECT_TRUE(mutex->owned());
     close(fds[0]);
@@ -132,7 +115,7 @@ TEST_F(NamedMutexTest, ScopedLockTakesAndReleases) {
         EXPECT_TRUE(mutex->owned());
     }
     EXPECT_FALSE(mutex->owned());
-    EXPECT_EQ(InChild([] { return NamedMutex::Open("testMutex")->TryLock() ? 0 : 1; }), 0);
+    EXPECT_EQ(RunInChild([] { return NamedMutex::Open("testMutex")->TryLock() ? 0 : 1; }), 0);
 }
 
 TEST_F(NamedMutexTest, RestrictsAFileOpenToOthers) {

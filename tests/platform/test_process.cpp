@@ -1,4 +1,8 @@
 #include "platform/process.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -14,77 +18,51 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text, bool executable) {
-    std::ofstream(path, std::ios::binary) << text;
-    fs::permissions(path, executable ? fs::perms(0755) : fs::perms(0644));
-}
-
-// Windows way of a host path, as the editor writes it into command lines.
-std::string Backslashed(const fs::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
+// The tools the recorder script runs, linked into a folder of their own.
+fs::path ToolsFolder(const fs::path& base) {
+    const fs::path tools = base / "tools";
+    fs::create_directories(tools);
+    for (const char* tool : {"cat", "ls", "mv", "tr"})
+        if (const auto found = platform::FindOnPath(tool))
+            fs::create_symlink(*found, tools / tool);
+    return tools;
 }
 
 class ProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "test_process_XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        base = templ;
-        fs::create_directories(base / "bin");
-        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        // A PATH without wine and winepath unless a test puts its own there.
-        setenv("PATH", ((base / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", oldPath.c_str(), 1);
-        fs::remove_all(base);
-    }
+    // wine and winepath only where a test puts its stand-ins, whether or not
+    // the machine has the real ones.
+    void SetUp() override { platform::SetWineSearchPath((base / "bin").string()); }
+    void TearDown() override { platform::SetWineSearchPath(std::nullopt); }
 
     // A program that writes what it received into `out` (one "key=value" a
     // line), renaming the file into place when complete.
     fs::path MakeRecorder(const fs::path& program, const fs::path& out) {
         fs::create_directories(program.parent_path());
-        WriteFile(program,
-                  "#!/bin/sh\n"
-                  "out='" +
-                      out.string() +
-                      "'\n"
-                      "{\n"
-                      "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
-                      "  printf 'cmdline=%s\\n' \"$VANTORRA_COMMAND_LINE\"\n"
-                      "  printf 'pid=%s\\n' \"$$\"\n"
-                      "  printf 'cwd=%s\\n' \"$(pwd)\"\n"
-                      "  printf 'fds=%s\\n' \"$(ls /proc/$$/fd | tr '\\n' ' ')\"\n"
-                      "  printf 'stat=%s\\n' \"$(cat /proc/$$/stat)\"\n"
-                      "} > \"$out.tmp\"\n"
-                      "mv \"$out.tmp\" \"$out\"\n",
-                  true);
+        WriteExecutable(program, "#!/bin/sh\n"
+                                 "out='" +
+                                     out.string() +
+                                     "'\n"
+                                     "{\n"
+                                     "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
+                                     "  printf 'cmdline=%s\\n' \"$VANTORRA_COMMAND_LINE\"\n"
+                                     "  printf 'pid=%s\\n' \"$$\"\n"
+                                     "  printf 'cwd=%s\\n' \"$(pwd)\"\n"
+                                     "  printf 'fds=%s\\n' \"$(ls /proc/$$/fd | tr '\\n' ' ')\"\n"
+                                     "  printf 'stat=%s\\n' \"$(cat /proc/$$/stat)\"\n"
+                                     "} > \"$out.tmp\"\n"
+                                     "mv \"$out.tmp\" \"$out\"\n");
         return program;
     }
 
     // The lines of a recorder's output, waiting for it to appear.
     std::vector<std::string> WaitForRecord(const fs::path& out) {
-        for (int i = 0; i < 1000 && !fs::exists(out); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::vector<std::string> lines;
-        std::istringstream in(ReadFile(out));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(out); })) << out;
+        return Lines(ReadFileOrEmpty(out));
     }
 
     static std::string Value(const std::vector<std::string>& lines, const std::string& key) {
@@ -102,8 +80,11 @@ protected:
         return args;
     }
 
-    fs::path base;
-    std::string oldPath;
+    const TempFolder folder{"test_process"};
+    const fs::path base = folder.Path();
+    // A PATH without wine and winepath (the host may have them installed)
+    // unless a test puts its own into bin.
+    const ScopedEnv path{"PATH", (base / "bin").string() + ":" + ToolsFolder(base).string()};
 };
 
 struct SplitCase {
@@ -162,8 +143,9 @@ TEST_F(ProcessTest, StartsDetachedWithTheExactArguments) {
     int leaked = dup2(open("/dev/null", O_RDONLY), 77);
     ASSERT_EQ(leaked, 77);
 
-    std::string line = "\"" + Backslashed(base / "game dir") +
-                       "\\KORUN.EXE\" /MISSION C:\\Maps\\Bay.m3d \"two words\" \\\"q ";
+    const std::string dir = Backslashed(base / "game dir");
+    const std::string line =
+        "\"" + dir + "\\KORUN.EXE\" /MISSION C:\\Maps\\Bay.m3d \"two words\" \\\"q ";
     auto started = platform::StartDetached(line);
     close(leaked);
     ASSERT_TRUE(started) << started.error;
@@ -190,7 +172,7 @@ TEST_F(ProcessTest, StartsDetachedWithTheExactArguments) {
 
 TEST_F(ProcessTest, UnquotedProgramWithBlanksIsFoundAsWindowsFindsIt) {
     fs::create_directories(base / "Program Files" / "Vantorra");
-    WriteFile(base / "Program Files" / "Vantorra" / "korun.exe", "#!/bin/sh\n", true);
+    WriteExecutable(base / "Program Files" / "Vantorra" / "korun.exe", "#!/bin/sh\n");
     const std::string dir = Backslashed(base / "Program Files" / "Vantorra");
     struct Case {
         std::string line;
@@ -211,7 +193,7 @@ TEST_F(ProcessTest, UnquotedProgramWithBlanksIsFoundAsWindowsFindsIt) {
         EXPECT_EQ(platform::SplitProgramLine(c.line), c.parts);
     }
     // The shortest name that exists wins, as on Windows.
-    WriteFile(base / "Program", "#!/bin/sh\n", true);
+    WriteExecutable(base / "Program", "#!/bin/sh\n");
     EXPECT_EQ(platform::SplitProgramLine(dir + "\\korun.exe x"),
               (std::vector<std::string>{Backslashed(base / "Program"), "Files\\Vantorra\\korun.exe",
                                         "x"}));
@@ -228,8 +210,8 @@ TEST_F(ProcessTest, UnquotedProgramWithBlanksIsFoundAsWindowsFindsIt) {
 }
 
 TEST_F(ProcessTest, FailuresAreReportedWithTheirReason) {
-    WriteFile(base / "plain.txt", "not a program", false);
-    WriteFile(base / "broken", "#!/nonexistent/interpreter\n", true);
+    WriteFile(base / "plain.txt", "not a program");
+    WriteExecutable(base / "broken", "#!/nonexistent/interpreter\n");
     struct Case {
         std::string line;
         std::string errorPart;
@@ -259,7 +241,7 @@ TEST_F(ProcessTest, RecognisesWindowsExecutables) {
                                false},
                           Case{"mz", false}, Case{"ZM", false}}) {
         SCOPED_TRACE(c.bytes);
-        WriteFile(base / "file", c.bytes, true);
+        WriteExecutable(base / "file", c.bytes);
         EXPECT_EQ(platform::IsWindowsExecutable(base / "file"), c.windows);
     }
     EXPECT_FALSE(platform::IsWindowsExecutable(base / "missing"));
@@ -267,18 +249,43 @@ TEST_F(ProcessTest, RecognisesWindowsExecutables) {
 }
 
 TEST_F(ProcessTest, FindsProgramsOnThePath) {
-    WriteFile(base / "bin" / "tool", "#!/bin/sh\n", true);
-    WriteFile(base / "bin" / "data", "", false);
+    WriteExecutable(base / "bin" / "tool", "#!/bin/sh\n");
+    WriteFile(base / "bin" / "data", "");
     EXPECT_EQ(platform::FindOnPath("tool"), base / "bin" / "tool");
     EXPECT_FALSE(platform::FindOnPath("data").has_value()); // not executable
     EXPECT_FALSE(platform::FindOnPath("").has_value());
     EXPECT_FALSE(platform::FindOnPath("bin/tool").has_value());
     EXPECT_FALSE(platform::FindOnPath("no-such-program-here").has_value());
+    // In given folders: the first that has it; empty entries are skipped.
+    fs::create_directories(base / "other");
+    WriteExecutable(base / "other" / "tool", "#!/bin/sh\n");
+    const std::string folders = "::" + (base / "other").string() + ":" + (base / "bin").string();
+    EXPECT_EQ(platform::FindOnPath("tool", folders), base / "other" / "tool");
+    EXPECT_FALSE(platform::FindOnPath("tool", "").has_value());
+}
+
+TEST_F(ProcessTest, WineIsLookedForOnThePathUnlessASearchPathIsSet) {
+    fs::path exe = base / "korun.exe";
+    WriteExecutable(exe, "MZ");
+    fs::create_directories(base / "wine-bin");
+    WriteExecutable(base / "wine-bin" / "wine", "#!/bin/sh\n");
+    setenv("PATH", ((base / "wine-bin").string() + ":/usr/bin:/bin").c_str(), 1);
+
+    // The set search path holds no wine; the one on $PATH is not taken.
+    EXPECT_FALSE(platform::FindWineProgram("wine").has_value());
+    EXPECT_FALSE(platform::StartsThroughWine(exe));
+
+    platform::SetWineSearchPath(std::nullopt);
+    EXPECT_EQ(platform::FindWineProgram("wine"), base / "wine-bin" / "wine");
+    EXPECT_TRUE(platform::StartsThroughWine(exe));
+
+    platform::SetWineSearchPath((base / "wine-bin").string());
+    EXPECT_TRUE(platform::StartsThroughWine(exe));
 }
 
 TEST_F(ProcessTest, WindowsProgramStartsThroughWineWhenWineIsOnThePath) {
     fs::path exe = base / "korun.exe";
-    WriteFile(exe, "MZ fake windows program", true);
+    WriteExecutable(exe, "MZ fake windows program");
 
     // Without wine the file cannot be run, and the reason says so.
     EXPECT_FALSE(platform::StartsThroughWine(exe));
@@ -306,9 +313,9 @@ TEST_F(ProcessTest, WindowsProgramStartsThroughWineWhenWineIsOnThePath) {
 
 TEST_F(ProcessTest, GamePathsAreConvertedOnlyForWinePrograms) {
     fs::path exe = base / "korun.exe";
-    WriteFile(exe, "MZ", true);
+    WriteExecutable(exe, "MZ");
     fs::path native = base / "native";
-    WriteFile(native, "#!/bin/sh\n", true);
+    WriteExecutable(native, "#!/bin/sh\n");
     fs::create_directories(base / "Maps");
     const std::string gamePath = Backslashed(base / "maps") + "\\Bay.m3d";
 
@@ -316,21 +323,21 @@ TEST_F(ProcessTest, GamePathsAreConvertedOnlyForWinePrograms) {
     EXPECT_FALSE(platform::WinePathToWindows(base).has_value());
 
     // winepath -w prints the Windows form of the host path it is given.
-    WriteFile(base / "bin" / "winepath",
-              "#!/bin/sh\n[ \"$1\" = -w ] || exit 3\nprintf 'Z:%s\\r\\n' \"$2\" | tr / '\\\\'\n",
-              true);
+    WriteExecutable(
+        base / "bin" / "winepath",
+        "#!/bin/sh\n[ \"$1\" = -w ] || exit 3\nprintf 'Z:%s\\r\\n' \"$2\" | tr / '\\\\'\n");
     EXPECT_EQ(platform::WinePathToWindows("/a/b"), "Z:\\a\\b");
 
     // No wine on the path: the exe would not start through wine, so no change.
     EXPECT_EQ(platform::GamePathForProgram(exe, gamePath), gamePath);
-    WriteFile(base / "bin" / "wine", "#!/bin/sh\n", true);
+    WriteExecutable(base / "bin" / "wine", "#!/bin/sh\n");
     // Through wine: the host path (with its real letter case) in Windows form.
     EXPECT_EQ(platform::GamePathForProgram(exe, gamePath),
               "Z:" + Backslashed(base / "Maps" / "Bay.m3d"));
     EXPECT_EQ(platform::GamePathForProgram(native, gamePath), gamePath);
 
     // A failing winepath leaves the path as it is.
-    WriteFile(base / "bin" / "winepath", "#!/bin/sh\nexit 1\n", true);
+    WriteExecutable(base / "bin" / "winepath", "#!/bin/sh\nexit 1\n");
     EXPECT_FALSE(platform::WinePathToWindows("/a/b").has_value());
     EXPECT_EQ(platform::GamePathForProgram(exe, gamePath), gamePath);
 }

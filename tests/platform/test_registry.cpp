@@ -1,4 +1,8 @@
 #include "platform/registry.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,51 +15,33 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
+using namespace testsupport;
 
 namespace {
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 constexpr RegistryRoot HKCU = RegistryRoot::CurrentUser;
 constexpr RegistryRoot HKCR = RegistryRoot::ClassesRoot;
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "registry_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / "conf" / "registry.reg";
-        setenv("VANTORRA_REGISTRY", file.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("VANTORRA_REGISTRY");
-        fs::remove_all(dir);
-    }
-    fs::path dir, file;
+    const TempFolder folder{"registry"};
+    const fs::path dir = folder.Path();
+    const fs::path file = dir / "conf" / "registry.reg";
+    const ScopedEnv registry{"VANTORRA_REGISTRY", file.string()};
 };
 
 TEST_F(RegistryTest, ReadsTheFileAsOutsideProgramsWriteIt) {
     fs::create_directories(file.parent_path());
-    Write(file, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
-                "\r\n"
-                "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\r\n"
-                "\"netlyxUseProxy\"=dword:00000001\r\n"
-                "\"netlyxProxyAddr\"=\"127.0.0.1\"\r\n"
-                "\"Quoted\"=\"a \\\"b\\\" c:\\\\dir\"\r\n"
-                "\"Cyrillic\"=\"\xD0\x9F\xD1\x80\xD0\xBE\xD0\xBA\xD1\x81\xD0\xB8\"\r\n"
-                "\r\n"
-                "[HKEY_CLASSES_ROOT\\http\\shell\\open\\ddeexec\\Application]\r\n"
-                "@=\"IExplore\"\r\n");
+    WriteFile(file, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+                    "\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\r\n"
+                    "\"netlyxUseProxy\"=dword:00000001\r\n"
+                    "\"netlyxProxyAddr\"=\"127.0.0.1\"\r\n"
+                    "\"Quoted\"=\"a \\\"b\\\" c:\\\\dir\"\r\n"
+                    "\"Cyrillic\"=\"\xD0\x9F\xD1\x80\xD0\xBE\xD0\xBA\xD1\x81\xD0\xB8\"\r\n"
+                    "\r\n"
+                    "[HKEY_CLASSES_ROOT\\http\\shell\\open\\ddeexec\\Application]\r\n"
+                    "@=\"IExplore\"\r\n");
     const RegistryDocument doc = ReadRegistry();
     EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxUseProxy"), RegistryValue::Dword(1));
     EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "netlyxProxyAddr"),
@@ -82,15 +68,15 @@ TEST_F(RegistryTest, WritesTheDocumentedFormat) {
         doc.SetValue(HKCU, "Software\\Korvelsoft", "netlyxProxyPort", RegistryValue::Dword(3128));
         doc.SetValue(HKCR, "x", "", RegistryValue::String("d"));
     });
-    EXPECT_EQ(Read(file), "Windows Registry Editor Version 5.00\n"
-                          "\n"
-                          "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\n"
-                          "\"netlyxUseProxy\"=dword:00000000\n"
-                          "\"netlyxProxyAddr\"=\"a\\\\b \\\"q\\\" \xD0\xBF\"\n"
-                          "\"netlyxProxyPort\"=dword:00000c38\n"
-                          "\n"
-                          "[HKEY_CLASSES_ROOT\\x]\n"
-                          "@=\"d\"\n");
+    EXPECT_EQ(ReadFile(file), "Windows Registry Editor Version 5.00\n"
+                              "\n"
+                              "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\n"
+                              "\"netlyxUseProxy\"=dword:00000000\n"
+                              "\"netlyxProxyAddr\"=\"a\\\\b \\\"q\\\" \xD0\xBF\"\n"
+                              "\"netlyxProxyPort\"=dword:00000c38\n"
+                              "\n"
+                              "[HKEY_CLASSES_ROOT\\x]\n"
+                              "@=\"d\"\n");
     EXPECT_TRUE(fs::exists(dir / "conf" / "registry.reg.lock"));
 }
 
@@ -107,7 +93,7 @@ TEST_F(RegistryTest, KeepsWhatItDoesNotChange) {
                                  "  04,05\n"
                                  "\"Expand\"=hex(2):25,00,00,00\n"
                                  "\"netlyxProxyPort\"=dword:00000050\n";
-    Write(file, original);
+    WriteFile(file, original);
     UpdateRegistry([](RegistryDocument& doc) {
         EXPECT_EQ(doc.Value(HKCU, "Software\\Korvelsoft", "Binary")->type,
                   RegistryValue::Type::Other);
@@ -115,7 +101,7 @@ TEST_F(RegistryTest, KeepsWhatItDoesNotChange) {
     });
     std::string expected = original;
     expected.replace(expected.find("00000050"), 8, "00001f90");
-    EXPECT_EQ(Read(file), expected);
+    EXPECT_EQ(ReadFile(file), expected);
 }
 
 TEST(RegistryDocument, CarriageReturnsAtTheEndOfALineBelongToTheLineEnd) {
@@ -163,8 +149,8 @@ TEST(RegistryDocument, AValueGoesOnOverLinesEndingInABackslashUpToAnEmptyLine) {
 TEST_F(RegistryTest, AMissingFileIsAnEmptyRegistryAndAnUnchangedOneIsNotRewritten) {
     EXPECT_FALSE(ReadRegistry().KeyExists(HKCU, "Software"));
     UpdateRegistry([](RegistryDocument& doc) { doc.CreateKey(HKCU, "Software\\Korvelsoft"); });
-    EXPECT_EQ(Read(file), "Windows Registry Editor Version 5.00\n\n"
-                          "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\n");
+    EXPECT_EQ(ReadFile(file), "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Korvelsoft]\n");
     const auto perms = fs::status(file).permissions();
     struct stat before {};
     stat(file.c_str(), &before);
@@ -194,26 +180,19 @@ TEST_F(RegistryTest, PathFollowsTheEnvironment) {
 // Writers in several processes, each setting values of its own: none is lost.
 TEST_F(RegistryTest, ConcurrentWritersKeepEachOthersValues) {
     constexpr int kWriters = 4, kValues = 15;
-    std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+    std::vector<ChildProcess> children;
+    for (int w = 0; w < kWriters; ++w)
+        children.push_back(ChildProcess::Fork([w] {
             for (int i = 0; i < kValues; ++i)
                 UpdateRegistry([&](RegistryDocument& doc) {
                     doc.SetValue(HKCU, "Software\\Test",
                                  "w" + std::to_string(w) + "v" + std::to_string(i),
                                  RegistryValue::Dword(static_cast<std::uint32_t>(i)));
                 });
-            _exit(0);
-        }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+            return 0;
+        }));
+    for (ChildProcess& child : children)
+        ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0);
     const RegistryDocument doc = ReadRegistry();
     for (int w = 0; w < kWriters; ++w)
         for (int i = 0; i < kValues; ++i)

@@ -1,4 +1,6 @@
 #include "platform/runtime_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,17 +9,13 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 class RuntimeDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base = fs::temp_directory_path() / ("runtime_dir_" + std::to_string(getpid()));
-        fs::remove_all(base);
-        fs::create_directories(base);
-        setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(base); }
-    fs::path base;
+    const TempFolder folder{"runtime_dir"};
+    const fs::path base = folder.Path();
+    const ScopedEnv runtime{"XDG_RUNTIME_DIR", base.string()};
 };
 
 TEST_F(RuntimeDirTest, CreatesAPrivateFolder) {

@@ -1,5 +1,8 @@
 #include "platform/exclusive_file.h"
 #include "platform/shared_list_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,29 +17,14 @@
 
 namespace fs = std::filesystem;
 using namespace platform;
+using namespace testsupport;
 
 namespace {
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class TempFolder : public ::testing::Test {
+class SharedListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "shared_list_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const TempFolder folder{"shared_list"};
+    const fs::path dir = folder.Path();
 };
 
 struct SplitCase {
@@ -66,15 +54,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitLinesTest,
                                            SplitCase{"lf_cr", "a\n\rb", {"a", "", "b"}}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(TempFolder, SavedListsUseCrLfAndReadBack) {
+TEST_F(SharedListTest, SavedListsUseCrLfAndReadBack) {
     const fs::path file = dir / "postponed.dat";
     SaveSharedList(file, {"host/a?x=1", "1", ""});
-    EXPECT_EQ(Read(file), "host/a?x=1\r\n1\r\n\r\n");
+    EXPECT_EQ(ReadFile(file), "host/a?x=1\r\n1\r\n\r\n");
     EXPECT_EQ(LoadListFile(file), (std::vector<std::string>{"host/a?x=1", "1", ""}));
     EXPECT_TRUE(fs::exists(dir / "postponed.dat.lock"));
 }
 
-TEST_F(TempFolder, AMissingListFailsNamingItUnlessItMayBeEmpty) {
+TEST_F(SharedListTest, AMissingListFailsNamingItUnlessItMayBeEmpty) {
     const fs::path file = dir / "upload.dat";
     try {
         LoadListFile(file);
@@ -85,37 +73,33 @@ TEST_F(TempFolder, AMissingListFailsNamingItUnlessItMayBeEmpty) {
     EXPECT_THROW(ModifySharedList(file, [](auto&) { return true; }), std::system_error);
     EXPECT_FALSE(fs::exists(file));
     AppendToSharedList(file, {"a"});
-    EXPECT_EQ(Read(file), "a\r\n");
+    EXPECT_EQ(ReadFile(file), "a\r\n");
 }
 
-TEST_F(TempFolder, ChangeReturningFalseLeavesTheFileAlone) {
+TEST_F(SharedListTest, ChangeReturningFalseLeavesTheFileAlone) {
     const fs::path file = dir / "upload.dat";
-    Write(file, "a\nb"); // as another program may have written it
+    WriteFile(file, "a\nb"); // as another program may have written it
     const auto lines = ModifySharedList(file, [](std::vector<std::string>& l) {
         l.clear();
         return false;
     });
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(Read(file), "a\nb");
+    EXPECT_EQ(ReadFile(file), "a\nb");
 }
 
 // Writers in several processes: one removes first lines while others append.
 // Under the sibling lock no line is lost or doubled.
-TEST_F(TempFolder, ConcurrentAppendsAndRemovalsLoseNothing) {
+TEST_F(SharedListTest, ConcurrentAppendsAndRemovalsLoseNothing) {
     const fs::path file = dir / "upload.dat";
     SaveSharedList(file, {});
     constexpr int kWriters = 3, kLinesEach = 40;
-    std::vector<pid_t> children;
-    for (int w = 0; w < kWriters; ++w) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+    std::vector<ChildProcess> children;
+    for (int w = 0; w < kWriters; ++w)
+        children.push_back(ChildProcess::Fork([&file, w] {
             for (int i = 0; i < kLinesEach; ++i)
                 AppendToSharedList(file, {"w" + std::to_string(w) + "-" + std::to_string(i)});
-            _exit(0);
-        }
-        children.push_back(pid);
-    }
+            return 0;
+        }));
     std::multiset<std::string> removed;
     int idle = 0;
     while (removed.size() < kWriters * kLinesEach && idle < 200000) {
@@ -132,11 +116,8 @@ TEST_F(TempFolder, ConcurrentAppendsAndRemovalsLoseNothing) {
         else
             removed.insert(first);
     }
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (ChildProcess& child : children)
+        EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 0);
     for (const std::string& line : LoadListFile(file))
         removed.insert(line);
     std::multiset<std::string> expected;
@@ -146,22 +127,20 @@ TEST_F(TempFolder, ConcurrentAppendsAndRemovalsLoseNothing) {
     EXPECT_EQ(removed, expected);
 }
 
-TEST_F(TempFolder, AListChangeWaitsForTheLockHolder) {
+TEST_F(SharedListTest, AListChangeWaitsForTheLockHolder) {
     const fs::path file = dir / "upload.dat";
     SaveSharedList(file, {"a"});
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    ChildProcess holder = ChildProcess::Fork([&] {
         close(pipeFds[0]);
         SharedListLock lock(file); // as an appending game would hold it
         (void)!write(pipeFds[1], "x", 1);
         usleep(300000);
         const std::vector<std::string> lines = LoadListFile(file);
         std::ofstream(file, std::ios::app) << "appended under the lock\r\n";
-        _exit(lines.size() == 1 ? 0 : 1);
-    }
+        return lines.size() == 1 ? 0 : 1;
+    });
     close(pipeFds[1]);
     char c;
     ASSERT_EQ(read(pipeFds[0], &c, 1), 1);
@@ -171,14 +150,12 @@ TEST_F(TempFolder, AListChangeWaitsForTheLockHolder) {
         return true;
     });
     EXPECT_EQ(lines, std::vector<std::string>{"appended under the lock"});
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(holder.Wait(std::chrono::seconds(60)), 0);
 }
 
-TEST_F(TempFolder, ExclusiveFileKeepsASecondOpenerOutAndTouchesNothingForIt) {
+TEST_F(SharedListTest, ExclusiveFileKeepsASecondOpenerOutAndTouchesNothingForIt) {
     const fs::path file = dir / "netlyx.lck";
-    Write(file, "left by an old run");
+    WriteFile(file, "left by an old run");
     struct stat before {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
 
@@ -193,23 +170,31 @@ TEST_F(TempFolder, ExclusiveFileKeepsASecondOpenerOutAndTouchesNothingForIt) {
     int error = 0;
     EXPECT_FALSE(ExclusiveFile::Open(file, true, &error));
     EXPECT_EQ(error, EWOULDBLOCK);
-    EXPECT_EQ(Read(file), "held") << "the refused opener must not truncate";
+    EXPECT_EQ(ReadFile(file), "held") << "the refused opener must not truncate";
 
     // Another process sees the same sharing violation.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-        _exit(ExclusiveFile::Open(file, true) ? 1 : 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(RunInChild([&] { return ExclusiveFile::Open(file, true) ? 1 : 0; }), 0);
 
     first->Close();
     EXPECT_TRUE(ExclusiveFile::Open(file, false));
     EXPECT_TRUE(fs::exists(file));
 }
 
-TEST_F(TempFolder, ExclusiveFileInAMissingFolderFails) {
+TEST_F(SharedListTest, ExclusiveFileRefusesALinkAndWhatIsNoPlainFile) {
+    const fs::path target = dir / "precious";
+    WriteFile(target, "not to be emptied");
+    fs::create_symlink(target, dir / "netlyx.lck");
+    int error = 0;
+    EXPECT_FALSE(ExclusiveFile::Open(dir / "netlyx.lck", true, &error));
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_EQ(ReadFile(target), "not to be emptied");
+
+    // A pipe would make the open wait for a reader.
+    ASSERT_EQ(mkfifo((dir / "pipe.lck").c_str(), 0600), 0);
+    EXPECT_FALSE(ExclusiveFile::Open(dir / "pipe.lck", true, &error));
+}
+
+TEST_F(SharedListTest, ExclusiveFileInAMissingFolderFails) {
     int error = 0;
     EXPECT_FALSE(ExclusiveFile::Open(dir / "INTERNET" / "netlyx.lck", true, &error));
     EXPECT_EQ(error, ENOENT);

@@ -1,4 +1,7 @@
 #include "platform/window.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 #include <atomic>
 #include <csignal>
@@ -16,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using platform::WindowRequest;
+using namespace testsupport;
 
 namespace {
 
@@ -24,14 +28,6 @@ constexpr const char* kTitle = "Vantorra";
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "test_window_XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        base = templ;
-        setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(base); }
-
     // Leaves a socket file that nobody listens on, as a killed window does.
     void MakeStaleSocket(const fs::path& path) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -44,7 +40,9 @@ protected:
         ASSERT_TRUE(fs::exists(fs::symlink_status(path)));
     }
 
-    fs::path base;
+    const TempFolder folder{"test_window"};
+    const fs::path base = folder.Path();
+    const ScopedEnv runtime{"XDG_RUNTIME_DIR", base.string()};
 };
 
 // A window served on a thread of its own, recording what arrives.
@@ -183,25 +181,22 @@ TEST_F(WindowTest, StaleSocketCountsAsNoWindowAndIsReplaced) {
 TEST_F(WindowTest, WindowOfAProcessThatIsGoneCountsAsNoWindow) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ChildProcess child = ChildProcess::Fork([&] {
         close(ready[0]);
         auto* window = new platform::OwnedWindow(kClass, kTitle); // never closed
         (void)window;
         char c = 1;
         (void)!write(ready[1], &c, 1);
         pause();
-        _exit(0);
-    }
+        return 0;
+    });
     close(ready[1]);
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     close(ready[0]);
     EXPECT_TRUE(platform::WindowExists(kClass, kTitle));
 
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    child.Kill();
     EXPECT_TRUE(fs::exists(fs::symlink_status(platform::WindowSocketPath(kClass, kTitle))));
     EXPECT_FALSE(platform::WindowExists(kClass, kTitle));
     platform::OwnedWindow replacement(kClass, kTitle);

@@ -6,7 +6,8 @@
 #include "editor/skin/cool_dialog.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -16,20 +17,11 @@
 #include <gtest/gtest.h>
 
 using namespace plotwright::skin;
+using namespace testsupport;
 
 using namespace skinbmp;
 
 namespace {
-
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
 
 // True when the face part `id` shows at (x, y) of the button image.
 bool FaceAt(const QImage& image, int id, int x, int y, int bx, int by) {

@@ -5,7 +5,8 @@
 #include "editor/skin/cool_separator.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace plotwright::skin;
+using namespace testsupport;
 
 TEST(CoolEdit, ShowsTheStoredTextAtTheShowAndReadsTheWindowBack) {
     TestApp();

@@ -5,7 +5,8 @@
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/nation_colors.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +20,7 @@
 using namespace plotwright::model;
 using namespace plotwright::control;
 using namespace plotwright::skin;
+using namespace testsupport;
 
 namespace {
 
@@ -44,16 +46,6 @@ struct ListWindow : WithApp {
         QApplication::processEvents();
     }
 };
-
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
 
 } // namespace
 
@@ -216,3 +208,19 @@ TEST(CoolListBox, TheScrollBarWorksOnlyWithMoreRowsThanFit) {
     EXPECT_EQ(w.list->TopIndex(), 32);
     EXPECT_EQ(w.list->ScrollBar().Position(), 1.0);
 }
+
+namespace {
+
+TEST(CoolListBox, ClippedItemsShowTheirWholeTextAsTooltip) {
+    ListWindow w(4);
+    w.Show();
+    const std::vector<std::string> items = {"Thornvale", std::string(90, 'M')};
+    w.list->SetItems(items);
+    w.list->grab();
+    const int y = CoolListBox::kNonClient + 8;
+    EXPECT_EQ(w.list->ClippedTextAt(QPoint(60, y)), QString());
+    EXPECT_EQ(w.list->ClippedTextAt(QPoint(60, y + CoolListBox::kItemHeight)), QString(90, 'M'));
+    EXPECT_EQ(w.list->ClippedTextAt(QPoint(60, y + 3 * CoolListBox::kItemHeight)), QString());
+}
+
+} // namespace

@@ -4,7 +4,7 @@
 #include "editor/skin/nation_colors.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace plotwright::skin;
+using namespace testsupport;
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "editor/model/term_command.h"
 #include "editor/skin/cool_smart_ctrl.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QFontMetrics>
 
@@ -13,18 +14,9 @@
 
 using namespace plotwright::model;
 using namespace plotwright::skin;
+using namespace testsupport;
 
 namespace {
-
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
 
 struct MoveCommand : WithApp {
     Template move;

@@ -5,10 +5,14 @@
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
-#include "tests/skin/qt_app.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/qt_pixels.h"
+#include "tests/support/trees.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -17,28 +21,9 @@
 using namespace plotwright::model;
 using namespace plotwright::control;
 using namespace plotwright::skin;
+using namespace testsupport;
 
 namespace {
-
-SelectionPath Path(std::initializer_list<int> levels) {
-    SelectionPath path;
-    int k = 0;
-    for (int level : levels)
-        path.level[k++] = level;
-    return path;
-}
-
-// Top-level "0".."n-1", children "i.j", grandchildren "i.j.0".
-TextTree Grid(int top, int children, const std::string& prefix = "") {
-    TextTree tree;
-    for (int i = 0; i < top; ++i) {
-        TextNode* node = AddNode(tree, prefix + std::to_string(i));
-        for (int j = 0; j < children; ++j)
-            node->Add(prefix + std::to_string(i) + "." + std::to_string(j))
-                ->Add(prefix + std::to_string(i) + "." + std::to_string(j) + ".0");
-    }
-    return tree;
-}
 
 struct TreeWindow : WithApp {
     QWidget window;
@@ -58,21 +43,11 @@ struct TreeWindow : WithApp {
     }
 };
 
-int CountPixels(const QImage& image, const QRect& area, QColor color) {
-    int count = 0;
-    const QRect inside = area & image.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (SameRgb(image.pixel(x, y), color.rgb()))
-                ++count;
-    return count;
-}
-
 } // namespace
 
 TEST(CoolTreeCtrl, APackedSelectionSetBeforeTheShowSelectsAtIt) {
     TreeWindow w;
-    w.tree->SetTree(Grid(4, 3));
+    w.tree->SetTree(GridTree(4, 3));
     w.tree->SetPackedSelection(0x00FF0102, -1);
     EXPECT_EQ(*w.tree->GetSelectionPath(), Path({2, 1, -1, 0, -1, -1, -1, -1}));
     w.Show();
@@ -84,7 +59,7 @@ TEST(CoolTreeCtrl, APackedSelectionSetBeforeTheShowSelectsAtIt) {
 TEST(CoolTreeCtrl, APackedSelectionOnAShownTreeTakesEffect) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(4, 3));
+    w.tree->SetTree(GridTree(4, 3));
     w.tree->SetPackedSelection(0xFFFF0003, -1);
     EXPECT_EQ(w.Selected(), "3.0");
     EXPECT_EQ(*w.tree->GetSelectionPath(), Path({3, 0}));
@@ -93,7 +68,7 @@ TEST(CoolTreeCtrl, APackedSelectionOnAShownTreeTakesEffect) {
 TEST(CoolTreeCtrl, SetSelectionPathAppliesAndReadingGivesItBack) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(3, 3));
+    w.tree->SetTree(GridTree(3, 3));
     w.tree->SetSelectionPath(Path({1, 2, 0}));
     EXPECT_EQ(w.Selected(), "1.2.0");
     EXPECT_EQ(*w.tree->GetSelectionPath(), Path({1, 2, 0}));
@@ -125,7 +100,7 @@ TEST(CoolTreeCtrl, ReadsTheSelectionFiveLevelsDeep) {
 TEST(CoolTreeCtrl, ActionsWorkThroughTheControl) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(3, 3));
+    w.tree->SetTree(GridTree(3, 3));
     w.tree->SetSelectionPath(Path({1, 1}));
     struct Step {
         int code;
@@ -156,7 +131,7 @@ TEST(CoolTreeCtrl, ActionsWorkThroughTheControl) {
 TEST(CoolTreeCtrl, RefreshWithATreeOfTheSameShapeKeepsTheView) {
     TreeWindow w(6);
     w.Show();
-    w.tree->SetTree(Grid(8, 3));
+    w.tree->SetTree(GridTree(8, 3));
     TreeView& view = w.tree->View();
     view.SetExpanded(view.TopLevel()[2].get(), true);
     view.SetExpanded(view.TopLevel()[2]->children[1].get(), true);
@@ -166,7 +141,7 @@ TEST(CoolTreeCtrl, RefreshWithATreeOfTheSameShapeKeepsTheView) {
     const int firstRow = view.FirstRow();
     const SelectionPath firstItem = view.PathOf(view.FirstVisible());
 
-    TextTree same = Grid(10, 3, "x");
+    TextTree same = GridTree(10, 3, "x");
     w.tree->SetTree(std::move(same));
     EXPECT_TRUE(view.TopLevel()[2]->expanded);
     EXPECT_TRUE(view.TopLevel()[2]->children[1]->expanded);
@@ -184,7 +159,7 @@ TEST(CoolTreeCtrl, RefreshWithATreeOfTheSameShapeKeepsTheView) {
 TEST(CoolTreeCtrl, AnEndedDialogLeavesTheTreeToBeRebuiltFromTheStoredData) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(3, 2));
+    w.tree->SetTree(GridTree(3, 2));
     w.tree->SetSelectionPath(Path({2, 1}));
     w.window.hide();
     EXPECT_FALSE(w.tree->WindowExists());
@@ -199,7 +174,7 @@ TEST(CoolTreeCtrl, AnEndedDialogLeavesTheTreeToBeRebuiltFromTheStoredData) {
 TEST(CoolTreeCtrl, UserSelectionNotifiesAndCollapsingMovesIt) {
     TreeWindow w;
     w.Show();
-    w.tree->SetTree(Grid(3, 2));
+    w.tree->SetTree(GridTree(3, 2));
     w.tree->SetSelectionPath(Path({0, 1}));
     QSignalSpy changes(w.tree, &CoolTreeCtrl::SelectionChanged);
     // Rows: 0, 0.0, 0.1, 1, 2 -> a click on the text of "1".
@@ -280,7 +255,7 @@ TEST(CoolTreeCtrl, DrawsMarkedTextsInTheirColoursAndTheHighlightBarAtTheStoredPa
 TEST(CoolTreeCtrl, ScrollBarShowsNoThumbAndIgnoresPressesWithFewRows) {
     TreeWindow w(10);
     w.Show();
-    w.tree->SetTree(Grid(3, 0));
+    w.tree->SetTree(GridTree(3, 0));
     w.tree->grab();
     EXPECT_FALSE(w.tree->ScrollBar().Active());
     const QRect strip = w.tree->ScrollBar().Strip();
@@ -289,17 +264,40 @@ TEST(CoolTreeCtrl, ScrollBarShowsNoThumbAndIgnoresPressesWithFewRows) {
     EXPECT_EQ(w.tree->View().FirstRow(), 0);
 }
 
+// Rows that all fit: no thumb, and the arrows move nothing (the page once
+// counted 52 pixels fewer and showed a thumb for 7 to 10 rows of 10).
+TEST(CoolTreeCtrl, ATreeWhoseRowsAllFitShowsNoThumb) {
+    for (const int rows : {7, 10}) {
+        SCOPED_TRACE(rows);
+        TreeWindow w(10);
+        w.Show();
+        w.tree->SetTree(GridTree(rows, 0));
+        w.tree->grab();
+        EXPECT_FALSE(w.tree->ScrollBar().Active());
+        const QRect strip = w.tree->ScrollBar().Strip();
+        QTest::mouseClick(w.tree, Qt::LeftButton, {},
+                          QPoint(strip.center().x(), strip.bottom() - 4));
+        EXPECT_EQ(w.tree->ScrollBar().Position(), 0.0);
+        EXPECT_EQ(w.tree->View().FirstRow(), 0);
+    }
+    TreeWindow w(10);
+    w.Show();
+    w.tree->SetTree(GridTree(11, 0));
+    w.tree->grab();
+    EXPECT_TRUE(w.tree->ScrollBar().Active());
+}
+
 TEST(CoolTreeCtrl, ScrollBarArrowsAndThumbScrollTheRows) {
     TreeWindow w(10);
     w.Show();
-    w.tree->SetTree(Grid(50, 0));
+    w.tree->SetTree(GridTree(50, 0));
     w.tree->grab();
     ASSERT_TRUE(w.tree->ScrollBar().Active());
     const QRect strip = w.tree->ScrollBar().Strip();
-    // page = (160 - 52) / 16 = 6: one arrow press moves 1/6.
+    // page = the 10 rows that fit: one arrow press moves 1/10.
     QTest::mouseClick(w.tree, Qt::LeftButton, {}, QPoint(strip.center().x(), strip.bottom() - 4));
-    EXPECT_NEAR(w.tree->ScrollBar().Position(), 1.0 / 6, 1e-9);
-    EXPECT_EQ(w.tree->View().FirstRow(), static_cast<int>((50 - 10) * (1.0 / 6)));
+    EXPECT_NEAR(w.tree->ScrollBar().Position(), 1.0 / 10, 1e-9);
+    EXPECT_EQ(w.tree->View().FirstRow(), static_cast<int>((50 - 10) * (1.0 / 10)));
     QTest::mouseClick(w.tree, Qt::LeftButton, {}, QPoint(strip.center().x(), strip.top() + 4));
     EXPECT_EQ(w.tree->ScrollBar().Position(), 0.0);
     EXPECT_EQ(w.tree->View().FirstRow(), 0);
@@ -314,3 +312,48 @@ TEST(CoolTreeCtrl, ScrollBarArrowsAndThumbScrollTheRows) {
     EXPECT_EQ(w.tree->ScrollBar().Position(), 1.0);
     EXPECT_EQ(w.tree->View().FirstRow(), 40);
 }
+
+namespace {
+
+// A row whose text the tree cuts shows it whole as a tooltip; a row shown
+// whole has none. The selected row's end arrow covers the last letters, so a
+// text that reaches under it counts as cut too.
+TEST(CoolTreeCtrl, ClippedRowsShowTheirWholeTextAsTooltip) {
+    TreeWindow w(4);
+    w.Show();
+    TextTree tree;
+    AddNode(tree, "Short");
+    AddNode(tree, "&b" + std::string(80, 'W'));
+    AddNode(tree, "Near the end");
+    w.tree->SetTree(std::move(tree));
+    w.tree->grab();
+    const auto rowPoint = [&](int row) {
+        return QPoint(CoolTreeCtrl::TextLeft(0) + 5, row * CoolTreeCtrl::kItemHeight + 8);
+    };
+    EXPECT_EQ(w.tree->ClippedTextAt(rowPoint(0)), QString());
+    EXPECT_EQ(w.tree->ClippedTextAt(rowPoint(1)), QString(80, 'W'));
+    EXPECT_EQ(w.tree->ClippedTextAt(QPoint(2, 2)), QString()); // no item there
+
+    // A text ending just inside the row, then under the arrow once selected.
+    const QFontMetrics metrics(Gdi().itemFont);
+    const int room = w.tree->width() - SkinnedScrollBar::kWidth - (CoolTreeCtrl::TextLeft(0) + 2);
+    std::string fitting = "x";
+    while (metrics.horizontalAdvance(QString::fromStdString(fitting + "x")) <= room)
+        fitting += "x";
+    w.tree->View().DeleteAll();
+    TextTree second;
+    AddNode(second, fitting);
+    w.tree->SetTree(std::move(second));
+    w.tree->grab();
+    EXPECT_EQ(w.tree->ClippedTextAt(rowPoint(0)), QString());
+    w.tree->SetSelectionPath(Path({0}));
+    w.tree->grab();
+    EXPECT_EQ(w.tree->ClippedTextAt(rowPoint(0)), QString::fromStdString(fitting));
+
+    // The tooltip event shows it.
+    QHelpEvent help(QEvent::ToolTip, rowPoint(0), w.tree->mapToGlobal(rowPoint(0)));
+    QApplication::sendEvent(w.tree, &help);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(fitting));
+}
+
+} // namespace

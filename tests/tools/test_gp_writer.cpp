@@ -2,6 +2,7 @@
 // the editor's reader, and the committed sample files being the generator's
 // own output.
 
+#include "tests/support/files.h"
 #include "tools/gpgen/gp_writer.h"
 #include "tools/gpgen/scenes.h"
 
@@ -15,14 +16,10 @@
 using namespace plotwright::files;
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
 using namespace gpgen;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 GpPalette DistinctPalette() {
     GpPalette palette{};
@@ -151,15 +148,15 @@ TEST(GpSamples, CommittedFilesAreTheGeneratorsOutput) {
     for (const NamedPicture& picture : pictures) {
         SCOPED_TRACE(picture.fileName);
         EXPECT_GE(picture.picture.frames.size(), 3u);
-        EXPECT_TRUE(ReadAll(game / "Missions" / "Pictures" / picture.fileName) ==
+        EXPECT_TRUE(ReadFile(game / "Missions" / "Pictures" / picture.fileName) ==
                     EncodeGp(picture.picture));
     }
-    EXPECT_TRUE(ReadAll(game / "drive_c" / "GpArch" / std::to_string(kSamplePaletteNumber) /
-                        "agew_1.pal") == EncodePalette(SamplePalette()));
+    EXPECT_TRUE(ReadFile(game / "drive_c" / "GpArch" / std::to_string(kSamplePaletteNumber) /
+                         "agew_1.pal") == EncodePalette(SamplePalette()));
     const IndexedImage chart = DefaultPicture();
-    EXPECT_TRUE(ReadAll(game / "Data" / "ScEd_default.bmp") ==
+    EXPECT_TRUE(ReadFile(game / "Data" / "ScEd_default.bmp") ==
                 EncodeBmp8(chart.width, chart.height, chart.indices, chart.palette));
-    EXPECT_TRUE(ReadAll(game / "Data" / "UserPictures" / "Sunset_Isles.bmp") ==
+    EXPECT_TRUE(ReadFile(game / "Data" / "UserPictures" / "Sunset_Isles.bmp") ==
                 EncodeBmp24(UserPicture()));
 }
 

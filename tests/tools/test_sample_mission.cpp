@@ -9,7 +9,9 @@
 #include "editor/files/script_reader.h"
 #include "editor/model/command_block.h"
 #include "editor/model/string_table.h"
-#include "platform/host_path.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/game_folder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,32 +22,19 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace plotwright::model;
 using namespace plotwright::files;
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
-const fs::path kSampleGame = fs::path(VANTORRA_SOURCE_DIR) / "gamedata";
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+const fs::path kSampleGame = testsupport::SampleGameDir();
 
 // The regular files under a folder, as paths relative to it, sorted.
 std::vector<fs::path> FilesUnder(const fs::path& folder) {
@@ -57,68 +46,34 @@ std::vector<fs::path> FilesUnder(const fs::path& folder) {
     return files;
 }
 
-// A copy of the sample game directory in a fresh temporary folder, with the
-// per-user folders inside it. Removed when destroyed.
+// A copy of the sample game directory in a game folder (the per-user folders
+// beside it), with the string table loaded from it.
 class GameCopy {
 public:
     explicit GameCopy(bool withMissions) {
-        std::string pattern = (fs::temp_directory_path() / "sample_mission_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
-        game_ = root_ / "game";
-        try {
-            fs::create_directories(root_ / "runtime");
-            fs::create_directories(game_);
-            setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-            setenv("VANTORRA_REGISTRY", (root_ / "registry.reg").c_str(), 1);
-            for (const char* folder : {"Data", "Maps", "Missions"})
-                fs::copy(kSampleGame / folder, game_ / folder, fs::copy_options::recursive);
-            if (withMissions)
-                fs::copy(kSampleGame / "UserMissions", game_ / "UserMissions",
-                         fs::copy_options::recursive);
-            StringTable::Load(platform::GamePathFromHost(game_));
-        } catch (...) {
-            Remove();
-            throw;
-        }
+        folder_.CopySample({"Data", "Maps", "Missions"});
+        if (withMissions)
+            folder_.CopySample({"UserMissions"});
+        StringTable::Load(folder_.GamePath());
     }
-    ~GameCopy() { Remove(); }
-    GameCopy(const GameCopy&) = delete;
-    GameCopy& operator=(const GameCopy&) = delete;
 
-    const fs::path& Game() const { return game_; }
+    const fs::path& Game() const { return folder_.Game(); }
 
     // A scenario of this game directory, reset, with the sample map read.
     std::unique_ptr<Scenario> MapScenario() const {
-        auto scenario = std::make_unique<Scenario>(game_);
+        auto scenario = std::make_unique<Scenario>(Game());
         scenario->ResetObjects();
         EXPECT_TRUE(LoadMap(*scenario, missiongen::kSampleMap));
         return scenario;
     }
 
 private:
-    void Remove() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
-    fs::path root_;
-    fs::path game_;
+    testsupport::GameFolder folder_{"sample_mission"};
 };
 
 // Runs the generator program on a game directory; its exit status.
 int RunGenerator(const fs::path& game) {
-    std::string program = MISSIONGEN_PROGRAM;
-    std::string folder = game.string();
-    char* argv[] = {program.data(), folder.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return testsupport::RunProcess(MISSIONGEN_PROGRAM, {game.string()}).exitCode;
 }
 
 // --- the committed files are the generator's output
@@ -147,14 +102,14 @@ TEST_P(GeneratorOutput, EqualsTheCommittedFilesByteForByte) {
     ASSERT_EQ(FilesUnder(written), files);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
-        EXPECT_TRUE(ReadAll(written / file) == ReadAll(committed / file));
+        EXPECT_TRUE(ReadFile(written / file) == ReadFile(committed / file));
     }
     for (const char* file : {"Thornvale.add", "Thornvale/Thornvale.cms", "Thornvale/Thornvale.txt",
                              "Thornvale/Thornvale.dsc", "Thornvale/Thornvale.bmp"})
         EXPECT_NE(std::find(files.begin(), files.end(), fs::path(file)), files.end()) << file;
     // The map already names the mission's script, so the export leaves it as committed.
-    EXPECT_TRUE(ReadAll(copy.Game() / "Maps" / "Thornvale.m3d") ==
-                ReadAll(kSampleGame / "Maps" / "Thornvale.m3d"));
+    EXPECT_TRUE(ReadFile(copy.Game() / "Maps" / "Thornvale.m3d") ==
+                ReadFile(kSampleGame / "Maps" / "Thornvale.m3d"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,17 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                       StartState{"StaleMissionAndMapField", true,
                                  [](const fs::path& game) {
                                      const fs::path mission = game / "UserMissions" / "Thornvale";
-                                     WriteAll(mission / "Thornvale.cms", "cut");
-                                     WriteAll(mission / "Thornvale.txt", "#BRIEFING faces 0\r\n");
+                                     WriteFile(mission / "Thornvale.cms", "cut");
+                                     WriteFile(mission / "Thornvale.txt", "#BRIEFING faces 0\r\n");
                                      fs::remove(mission / "Thornvale.bmp");
                                      // Another script path in the map's field.
                                      const fs::path map = game / "Maps" / "Thornvale.m3d";
-                                     std::string bytes = ReadAll(map);
+                                     std::string bytes = ReadFile(map);
                                      const std::string path = "UserMissions\\Thornvale\\";
                                      const size_t at = bytes.find(path);
                                      ASSERT_NE(at, std::string::npos);
                                      bytes.replace(at, path.size(), "UserMissions\\Elsewhere\\");
-                                     WriteAll(map, bytes);
+                                     WriteFile(map, bytes);
                                  }}),
     [](const ::testing::TestParamInfo<StartState>& testInfo) {
         return std::string(testInfo.param.name);

@@ -1,41 +1,28 @@
 #pragma once
-// Driving the editing dialogs offscreen: the one application object, running a
-// modal dialog while a script acts as the user, mouse events, and screenshots
-// into the build folder.
+// Driving the editing dialogs offscreen: running a modal dialog while a script
+// acts as the user, mouse events, and screenshots into the build folder.
+
+#include "tests/support/files.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace dialogtest {
 
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "dialog_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        // Offscreen, and message boxes printed and answered by default, also
-        // when the program is started by hand.
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("VANTORRA_NO_DIALOGS", "1", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 // Runs `start` (which runs a modal dialog) while `script` is called once the
 // dialog's event loop runs. A dialog still open after 20 s is rejected, so a
 // test that forgets to close it fails instead of hanging.
 inline void WhileModal(const std::function<void()>& script, const std::function<void()>& start) {
-    App();
+    testsupport::TestApp();
     bool ran = false;
     QTimer::singleShot(0, [&] {
         ran = true;
@@ -95,11 +82,10 @@ inline void Click(QWidget* widget) {
     Click(widget, widget->rect().center());
 }
 
-// Saves a picture of the widget as screenshots/NAME.png in the build folder.
+// Saves a picture of the widget as test-output/ui/NAME.png in the build folder.
 inline void Screenshot(QWidget& widget, const std::string& name) {
-    const QString folder = QString(VANTORRA_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(widget.grab().save(folder + "/" + QString::fromStdString(name) + ".png"));
+    const std::filesystem::path file = testsupport::TestOutputDir("ui") / (name + ".png");
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString(file.string())));
 }
 
 } // namespace dialogtest

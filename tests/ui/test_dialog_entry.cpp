@@ -3,16 +3,19 @@
 // ScenEditor answering their questions. The command dialog itself is a
 // scripted stand-in.
 
-#include "dialog_test_support.h"
 #include "qt_dialog_support.h"
 
 #include "editor/editing/control_slots.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/ui/dialogs/num_input.h"
 #include "editor/ui/dialogs/object_select.h"
 #include "editor/ui/enter_string.h"
+#include "tests/support/editor_on_game.h"
+#include "tests/support/fake_dialog.h"
+#include "tests/support/trees.h"
 
 using namespace plotwright::model;
 using namespace plotwright::control;
@@ -21,24 +24,14 @@ using namespace plotwright::skin;
 using namespace plotwright::ui;
 
 using namespace dialogtest;
+using namespace testsupport;
 
 namespace {
-
-class ScriptedDialog : public Dialog {
-public:
-    int RunModal(const std::string&) override {
-        editor->SetDialogAccepted(false);
-        script();
-        return editor->DialogAccepted() ? 1 : 2;
-    }
-    ScenEditor* editor = nullptr;
-    std::function<void()> script;
-};
 
 class DialogEntry : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp();
         game = std::make_unique<EditorOnGame>(table);
         ASSERT_TRUE(game->LoadSampleMap());
         editor = game->editor.get();
@@ -67,21 +60,12 @@ protected:
     // Runs CComNew on the function with that caption; `work` clicks its places.
     void Compose(bool condition, const std::string& caption,
                  const std::function<void(TermCommand&)>& work) {
-        SelectionPath at;
-        at.level[0] = 0;
-        at.level[1] = condition ? 0 : 1;
-        scenarioTree.SetSelectionPath(at);
+        scenarioTree.SetSelectionPath(Path({0, condition ? 0 : 1}));
         editor->UpdateSelection();
         comNew.script = [&] {
-            const TextTree& tree = functionTree.Tree();
-            for (size_t s = 0; s < tree.size(); ++s)
-                for (size_t i = 0; i < tree[s]->children.size(); ++i)
-                    if (tree[s]->children[i]->text == caption) {
-                        SelectionPath path;
-                        path.level[0] = static_cast<int>(s);
-                        path.level[1] = static_cast<int>(i);
-                        functionTree.SetSelectionPath(path);
-                    }
+            const SelectionPath path = ChooserPath(functionTree.Tree(), caption);
+            ASSERT_FALSE(path.IsNone()) << caption << " is not offered";
+            functionTree.SetSelectionPath(path);
             editor->OnControlEvent(kSlotFunctionTree);
             ASSERT_NE(editor->EditedCommand(), nullptr) << caption;
             work(*editor->EditedCommand());
@@ -95,7 +79,7 @@ protected:
     ScenEditor* editor = nullptr;
     TreeCtrl scenarioTree, functionTree;
     SmartCtrl preview;
-    ScriptedDialog comNew;
+    FakeDialog comNew; // the command dialog, a scripted stand-in
     std::unique_ptr<CNumInput> numInput;
     std::unique_ptr<CSelAdd> selAdd;
     std::unique_ptr<CGroupSelect> groupSelect;

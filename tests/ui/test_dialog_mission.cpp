@@ -23,8 +23,7 @@
 #include "editor/ui/dialogs/tree_choosers.h"
 #include "editor/ui/enter_string.h"
 #include "editor/ui/info_dialogs.h"
-
-#include <QProcess>
+#include "tests/support/child_process.h"
 
 using namespace plotwright::model;
 using namespace plotwright::control;
@@ -75,12 +74,10 @@ protected:
         QCoreApplication::processEvents();
     }
     std::string Listing() {
-        QProcess cli;
-        cli.start(PLOTWRIGHT_CLI, {"--game-dir", QString::fromStdString(game_.string()), "listing",
-                                   "Maps\\Ashford.m3d"});
-        EXPECT_TRUE(cli.waitForFinished(30000));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-        return cli.readAllStandardOutput().toStdString();
+        const testsupport::ProcessResult cli = testsupport::RunProcess(
+            PLOTWRIGHT_CLI, {"--game-dir", game_.string(), "listing", "Maps\\Ashford.m3d"});
+        EXPECT_EQ(cli.exitCode, 0) << cli.err;
+        return cli.out;
     }
 };
 
@@ -198,7 +195,7 @@ TEST_F(MissionThroughDialogs, EveryKindOfArgumentReachesTheSavedMission) {
         [](CSaveInfo& dialog) { QTest::mouseClick(dialog.OkButton(), Qt::LeftButton); });
     Command(kCmdSave);
     const fs::path picture = game_ / "UserMissions" / "Ashford" / "Ashford.bmp";
-    const std::string bytes = ReadBytes(picture);
+    const std::string bytes = ReadFile(picture);
     ASSERT_GE(bytes.size(), 54u);
     EXPECT_EQ(bytes[28], 8) << "an 8-bit mission picture";
 

@@ -2,17 +2,28 @@
 // bitmaps written with the bitmap writer, briefing pictures and palettes
 // written here from their format.
 
-#include "dialog_test_support.h"
 #include "qt_dialog_support.h"
 
 #include "editor/files/bmp_file.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/ui/dialogs/edit_page.h"
 #include "editor/ui/dialogs/properties_edit.h"
+#include "platform/host_path.h"
+#include "platform/message_box.h"
+#include "tests/support/editor_on_game.h"
+#include "tests/support/files.h"
+#include "tests/support/mission_picture_check.h"
 
 #include <QImage>
+#include <QTest>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace plotwright::model;
 using namespace plotwright::files;
@@ -20,19 +31,88 @@ using namespace plotwright::control;
 using namespace plotwright::editing;
 using namespace plotwright::ui;
 
+namespace fs = std::filesystem;
+
 using namespace dialogtest;
+using namespace testsupport;
 
 namespace {
 
-std::uint32_t U32(const std::string& bytes, size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-    return value;
+void PutU16(std::string& out, size_t at, unsigned value) {
+    out[at] = static_cast<char>(value & 0xFF);
+    out[at + 1] = static_cast<char>(value >> 8 & 0xFF);
 }
-unsigned U16(const std::string& bytes, size_t at) {
-    return static_cast<unsigned char>(bytes[at]) |
-           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+
+void PutU32(std::string& out, size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// A frame of a briefing picture: one part of kind 11 (pixels stored as they
+// are) filling a width x height rectangle at (x, y) with palette index `index`.
+struct SolidFrame {
+    int x = 0, y = 0, width = 8, height = 8;
+    unsigned char index = 1;
+};
+
+// The bytes of a .gp file with these frames and palette number.
+std::string EncodeSolidGp(const std::vector<SolidFrame>& frames, int palette) {
+    const size_t count = frames.size();
+    std::string file(14 + 4 * count, '\0');
+    PutU16(file, 4, static_cast<unsigned>(count));
+    PutU16(file, 6, static_cast<unsigned>(palette));
+    PutU32(file, 8, 0);
+    for (size_t f = 0; f < count; ++f) {
+        const SolidFrame& frame = frames[f];
+        PutU32(file, 14 + 4 * f, static_cast<std::uint32_t>(file.size()));
+        const size_t lines = static_cast<size_t>(frame.height);
+        // One run line: entries of a skip and a draw of at most 255 pixels.
+        std::string line;
+        for (int left = frame.width; left > 0; left -= 255) {
+            line += '\0';
+            line += static_cast<char>(left > 255 ? 255 : left);
+        }
+        line.insert(line.begin(), static_cast<char>(line.size() / 2));
+        const size_t dataOffset = 23 + line.size() * lines;
+        const std::uint32_t length = static_cast<std::uint32_t>(frame.width * frame.height);
+        std::string part(23, '\0');
+        PutU32(part, 0, 0xFFFFFFFFu);
+        PutU16(part, 4, static_cast<unsigned>(frame.x));
+        PutU16(part, 6, static_cast<unsigned>(frame.y));
+        PutU16(part, 8, static_cast<unsigned>(frame.width));
+        PutU16(part, 10, static_cast<unsigned>(frame.height));
+        part[16] = 11;
+        PutU32(part, 17, static_cast<std::uint32_t>(dataOffset) | length << 14);
+        PutU16(part, 21, static_cast<unsigned>(lines));
+        for (size_t k = 0; k < lines; ++k)
+            part += line;
+        part += std::string(length, static_cast<char>(frame.index));
+        file += part;
+    }
+    return file;
+}
+
+// A palette file whose entry i is (i, 255 - i, i / 2), entry 1 pure red.
+std::string EncodeTestPalette() {
+    std::string bytes(768, '\0');
+    for (int i = 0; i < 256; ++i) {
+        bytes[static_cast<size_t>(3 * i)] = static_cast<char>(i);
+        bytes[static_cast<size_t>(3 * i + 1)] = static_cast<char>(255 - i);
+        bytes[static_cast<size_t>(3 * i + 2)] = static_cast<char>(i / 2);
+    }
+    bytes[3] = static_cast<char>(255);
+    bytes[4] = 0;
+    bytes[5] = 0;
+    return bytes;
+}
+
+// Puts a briefing picture into Missions\Pictures and the test palette under
+// its number on drive C.
+void AddPicture(const GameFolder& game, const std::string& name,
+                const std::vector<SolidFrame>& frames, int palette = 7) {
+    WriteFile(game.Game() / "Missions" / "Pictures" / name, EncodeSolidGp(frames, palette));
+    WriteFile(game.DriveC() / "GpArch" / std::to_string(palette) / "agew_1.pal",
+              EncodeTestPalette());
 }
 
 // A palette of 16 colours: greys and a few plain colours.
@@ -48,28 +128,13 @@ ColorTable SmallPalette() {
     return palette;
 }
 
-int Nearest(const ColorTable& palette, PixelColor c) {
-    int best = 0;
-    long bestDistance = -1;
-    for (size_t i = 0; i < palette.size(); ++i) {
-        const long dr = c.red - palette[i].red, dg = c.green - palette[i].green,
-                   db = c.blue - palette[i].blue;
-        const long distance = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || distance < bestDistance) {
-            bestDistance = distance;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
-}
-
 class PictureDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp();
         game = std::make_unique<EditorOnGame>(table);
         editor = game->editor.get();
-        dir = game->game.dir;
+        dir = game->game.Game();
         // The default picture: 8 bits, 400 x 224, a 16-colour palette.
         std::vector<std::uint8_t> indices(400 * 224);
         for (size_t i = 0; i < indices.size(); ++i)
@@ -119,41 +184,7 @@ TEST_F(PictureDialogs, UserPictureIsSavedInTheDefaultPalette) {
     EXPECT_EQ(editor->ExchangeText(), "Storm over Ashford");
 
     dialog.WriteMissionPicture();
-    const std::string file = ReadFile(missionPicture);
-    const ColorTable palette = SmallPalette();
-    const size_t n = palette.size();
-    ASSERT_EQ(file.size(), 54 + 4 * n + 89600);
-    EXPECT_EQ(file.substr(0, 2), "BM");
-    EXPECT_EQ(U32(file, 2), 54 + 4 * n + 89600);
-    EXPECT_EQ(U32(file, 6), 0u);
-    EXPECT_EQ(U32(file, 10), 54 + 4 * n);
-    EXPECT_EQ(U32(file, 14), 40u);
-    EXPECT_EQ(U32(file, 18), 400u);
-    EXPECT_EQ(U32(file, 22), 224u);
-    EXPECT_EQ(U16(file, 26), 1u);
-    EXPECT_EQ(U16(file, 28), 8u);
-    EXPECT_EQ(U32(file, 30), 0u);
-    EXPECT_EQ(U32(file, 34), 89600u);
-    EXPECT_EQ(U32(file, 38), 0u);
-    EXPECT_EQ(U32(file, 42), 0u);
-    EXPECT_EQ(U32(file, 46), n);
-    EXPECT_EQ(U32(file, 50), 0u);
-    for (size_t i = 0; i < n; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(static_cast<unsigned char>(file[54 + 4 * i]), palette[i].blue);
-        EXPECT_EQ(static_cast<unsigned char>(file[55 + 4 * i]), palette[i].green);
-        EXPECT_EQ(static_cast<unsigned char>(file[56 + 4 * i]), palette[i].red);
-        EXPECT_EQ(file[57 + 4 * i], 0);
-    }
-    const size_t pixels = 54 + 4 * n;
-    int wrong = 0;
-    for (int y = 0; y < 224; ++y)
-        for (int x = 0; x < 400; ++x) {
-            const size_t at = pixels + static_cast<size_t>(223 - y) * 400 + static_cast<size_t>(x);
-            if (static_cast<unsigned char>(file[at]) != Nearest(palette, userPicture.Pixel(x, y)))
-                ++wrong;
-        }
-    EXPECT_EQ(wrong, 0);
+    ExpectMissionPicture(ReadFile(missionPicture), userPicture, SmallPalette());
 }
 
 TEST_F(PictureDialogs, UnreadablePictureWarnsAndKeepsTheCurrentOne) {
@@ -212,11 +243,11 @@ protected:
         // Only the pictures of this test.
         fs::remove_all(dir / "Missions" / "Pictures");
         fs::create_directories(dir / "Missions" / "Pictures");
-        game->game.AddPicture("Castle.gp",
-                              {{0, 0, 40, 30, 1}, {10, 4, 20, 60, 13}, {0, 0, 8, 8, 14}});
-        game->game.AddPicture("Harbour.gp", {{0, 0, 500, 300, 1}, {0, 0, 16, 16, 1}});
+        AddPicture(game->game, "Castle.gp",
+                   {{0, 0, 40, 30, 1}, {10, 4, 20, 60, 13}, {0, 0, 8, 8, 14}});
+        AddPicture(game->game, "Harbour.gp", {{0, 0, 500, 300, 1}, {0, 0, 16, 16, 1}});
         page = std::make_unique<CEditPage>(table);
-        page->ReadPictures(game->game.gamePath);
+        page->ReadPictures(game->game.GamePath());
         ASSERT_EQ(page->Pictures().Count(), 2);
         castle = page->Pictures().FileName(0) == "Castle.gp" ? 0 : 1;
     }
@@ -264,6 +295,59 @@ TEST_F(PageDialog, NewPageShowsTheFirstFrameAndFollowsTheTree) {
     EXPECT_EQ(editor->ExchangeValue(), 0);
     EXPECT_EQ(editor->ExchangeText(), "Castle.gp");
     EXPECT_EQ(page->TextEdit()->GetText(), "The castle at dawn");
+}
+
+// The pages file holds a page text on one line and cannot keep some texts as
+// they are: Enter adds no line break, and OK on such a text says first what
+// will change, with OK and Cancel.
+TEST_F(PageDialog, EnterAddsNoLineBreakAndATextTheFileCannotKeepIsConfirmed) {
+    editor->SetExchangeValue(-1);
+    ::unsetenv("VANTORRA_NO_DIALOGS"); // the boxes go to the presenter below
+    std::vector<platform::MessageBoxRequest> asked;
+    platform::BoxResult answer = platform::BoxResult::Cancel;
+    platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    WhileModal(
+        [&] {
+            page->TextEdit()->SetWindowText("3 knights ride to gate #2");
+            QTest::keyClick(page->TextEdit()->Editor(), Qt::Key_Return);
+            EXPECT_EQ(page->TextEdit()->WindowText(), "3 knights ride to gate #2");
+            EXPECT_TRUE(page->isVisible());
+
+            Click(page->OkButton()); // answered Cancel: the dialog stays
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].buttons, platform::BoxButtons::OkCancel);
+            EXPECT_EQ(asked[0].icon, platform::BoxIcon::Warning);
+            EXPECT_NE(asked[0].text.find("digits"), std::string::npos) << asked[0].text;
+            EXPECT_NE(asked[0].text.find("\"#\""), std::string::npos) << asked[0].text;
+            EXPECT_TRUE(page->isVisible());
+
+            answer = platform::BoxResult::Ok;
+            Click(page->OkButton());
+        },
+        [&] { page->RunModal("Page"); });
+    platform::SetMessageBoxPresenter({});
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(editor->DialogAccepted());
+    EXPECT_EQ(page->TextEdit()->GetText(), "3 knights ride to gate #2");
+
+    // A text the file keeps asks nothing.
+    asked.clear();
+    platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& request) {
+        asked.push_back(request);
+        return platform::BoxResult::Ok;
+    });
+    WhileModal(
+        [&] {
+            page->TextEdit()->SetWindowText("The knights ride out.");
+            Click(page->OkButton());
+        },
+        [&] { page->RunModal("Page"); });
+    platform::SetMessageBoxPresenter({});
+    ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(PageDialog, LargeFramesAreShrunkIntoThePreview) {
@@ -316,7 +400,7 @@ TEST_F(PageDialog, MissingPictureWarnsAndOkStoresNothing) {
 TEST_F(PageDialog, WithoutPicturesFolderTheEditorCannotStart) {
     fs::remove_all(dir / "Missions" / "Pictures");
     try {
-        page->ReadPictures(game->game.gamePath);
+        page->ReadPictures(game->game.GamePath());
         ADD_FAILURE() << "no error";
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "Cannot find Vantorra pictures directory.");
@@ -325,12 +409,12 @@ TEST_F(PageDialog, WithoutPicturesFolderTheEditorCannotStart) {
 
 // The sample game directory's own pictures, for a look at the dialogs.
 TEST(SamplePictures, DialogsShowTheSamplePictures) {
-    App();
+    TestApp();
     ControlTable table;
     EditorOnGame game(table);
     ScenEditor& editor = *game.editor;
     CEditPage page(table);
-    page.ReadPictures(game.game.gamePath);
+    page.ReadPictures(game.game.GamePath());
     ASSERT_GT(page.Pictures().Count(), 0);
     editor.SetExchangeValue(1);
     editor.SetExchangeText(page.Pictures().FileName(0));

@@ -2,21 +2,22 @@
 // what they show, which OK they allow, what they hand back. Screenshots of
 // every dialog go into the build folder.
 
-#include "dialog_test_support.h"
-#include "editor/ui/dialog_layouts.h"
 #include "qt_dialog_support.h"
 
 #include "editor/editing/control_slots.h"
 #include "editor/model/editor_trees.h"
+#include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/cool_tree_ctrl.h"
+#include "editor/ui/dialog_layouts.h"
 #include "editor/ui/dialogs/alliance_table.h"
 #include "editor/ui/dialogs/direction_dialog.h"
 #include "editor/ui/dialogs/formation_dialog.h"
 #include "editor/ui/dialogs/friends_edit.h"
 #include "editor/ui/dialogs/object_select.h"
 #include "editor/ui/dialogs/tree_choosers.h"
+#include "tests/support/editor_on_game.h"
 
 #include <QImage>
 
@@ -30,13 +31,14 @@ using namespace plotwright::skin;
 using namespace plotwright::ui;
 
 using namespace dialogtest;
+using namespace testsupport;
 
 namespace {
 
 class DialogWidgets : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp();
         game = std::make_unique<EditorOnGame>(table);
         ASSERT_TRUE(game->LoadSampleMap());
     }
@@ -75,7 +77,9 @@ TEST_F(DialogWidgets, GroupSelectReturnsTheClickedItem) {
     });
     EXPECT_EQ(code, CoolDialog::kIdOk);
     EXPECT_TRUE(Editor().DialogAccepted());
-    EXPECT_TRUE(Editor().IsModified());
+    // OK only accepts: whether the scenario changed, the edit that ran the
+    // dialog finds out (a dialog run on its own changes nothing).
+    EXPECT_FALSE(Editor().IsModified());
     EXPECT_EQ(dialog.List()->GetSelectedIndex(), 2);
 }
 

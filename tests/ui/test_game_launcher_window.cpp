@@ -12,6 +12,10 @@
 #include "gamehost/game_window.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "tests/support/files.h"
+#include "tests/support/game_log.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,42 +29,21 @@ using namespace plotwright::model;
 using namespace plotwright::ui;
 
 using namespace wintest;
+using namespace testsupport;
 
 namespace {
-
-std::string Backslashed(const fs::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-    return text;
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 
 class LauncherWindow : public MainWindowTest {
 protected:
     void SetUp() override {
+        // The game folder's runtime folder is this test's alone: no other
+        // test's game window.
         MainWindowTest::SetUp();
-        // The runtime folder of this test alone: no other test's game window.
-        fs::create_directories(root_ / "runtime");
-        fs::permissions(root_ / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-        log_ = root_ / "game.log";
-        ::setenv("KORUN_SIM_LOG", log_.c_str(), 1);
         ASSERT_TRUE(fs::exists(KORUN_EXE)) << KORUN_EXE;
         fs::copy_file(KORUN_EXE, game_ / "korun.exe");
     }
     void TearDown() override {
-        for (int pid : GamePids())
-            ::kill(pid, SIGKILL);
+        games_.KillGames();
         platform::SetMessageBoxPresenter({});
         ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
         MainWindowTest::TearDown();
@@ -77,38 +60,18 @@ protected:
     }
     fs::path StartFile() const { return game_ / "UserMissions" / "start.dat"; }
 
-    std::vector<std::string> Lines() const {
-        std::ifstream in(log_, std::ios::binary);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    bool HasLine(const std::string& wanted) const {
-        const auto lines = Lines();
-        return std::find(lines.begin(), lines.end(), wanted) != lines.end();
-    }
-    std::vector<int> GamePids() const {
-        std::vector<int> pids;
-        for (const auto& line : Lines())
-            if (line.rfind("ready ", 0) == 0)
-                pids.push_back(std::atoi(line.c_str() + 6));
-        return pids;
-    }
-    std::vector<std::string> Events() const {
-        auto lines = Lines();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].rfind("ready ", 0) == 0)
-                return std::vector<std::string>(lines.begin() + i + 1, lines.end());
-        return {};
-    }
+    std::vector<std::string> Lines() const { return games_.Lines(); }
+    bool HasLine(const std::string& wanted) const { return games_.HasLine(wanted); }
+    std::vector<int> GamePids() const { return games_.GamePids(); }
+    std::vector<std::string> Events() const { return games_.Events(); }
     void StartRunningGame() {
         auto started = platform::StartDetached(Backslashed(game_) + "\\korun.exe");
         ASSERT_TRUE(started) << started.error;
         ASSERT_TRUE(WaitUntil([&] { return HasLine("ready " + std::to_string(started.pid)); }));
     }
 
-    fs::path log_;
+    const GameLog games_{root_ / "game.log"};
+    const ScopedEnv logVariable_{"KORUN_SIM_LOG", games_.File().string()};
 };
 
 } // namespace
@@ -121,7 +84,7 @@ TEST_F(LauncherWindow, F9SavesWithoutReportAndTellsTheRunningGame) {
 
     EXPECT_TRUE(fs::exists(game_ / "UserMissions" / "Ashford.add"));
     EXPECT_FALSE(Editor().IsModified());
-    EXPECT_EQ(ReadBytes(StartFile()), MapPath("Ashford"));
+    EXPECT_EQ(ReadFile(StartFile()), MapPath("Ashford"));
     ASSERT_TRUE(WaitUntil([&] { return HasLine("show 9"); }));
     EXPECT_EQ(Events(),
               (std::vector<std::string>{"send 43981 0 0", "startdat " + MapPath("Ashford"),

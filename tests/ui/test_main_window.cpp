@@ -15,16 +15,16 @@
 #include "editor/skin/cool_smart_ctrl.h"
 #include "editor/ui/command_dialogs.h"
 #include "editor/ui/command_ids.h"
+#include "editor/ui/dialogs/properties_edit.h"
 #include "editor/ui/enter_string.h"
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
 #include "editor/ui/ui_support.h"
+#include "tests/support/child_process.h"
 #include "tools/mapgen/map_writer.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QProcess>
-
 #include <algorithm>
 
 using namespace plotwright::model;
@@ -34,6 +34,7 @@ using namespace plotwright::editing;
 using namespace plotwright::ui;
 
 using namespace wintest;
+using namespace testsupport;
 
 namespace {
 
@@ -88,12 +89,10 @@ protected:
     }
 
     std::string Listing(const std::string& mapPath) {
-        QProcess cli;
-        cli.start(PLOTWRIGHT_CLI, {"--game-dir", QString::fromStdString(game_.string()), "listing",
-                                   QString::fromStdString(mapPath)});
-        EXPECT_TRUE(cli.waitForFinished(30000));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-        return cli.readAllStandardOutput().toStdString();
+        const ProcessResult cli =
+            RunProcess(PLOTWRIGHT_CLI, {"--game-dir", game_.string(), "listing", mapPath});
+        EXPECT_EQ(cli.exitCode, 0) << cli.err;
+        return cli.out;
     }
 
     bool AllTriggersCollapsed() {
@@ -127,8 +126,8 @@ TEST_F(MainWindow, WithoutAScenarioOnlyTheFileCommandsWork) {
     driver.Expect<QFileDialog>([out](QFileDialog& dialog) { ChooseFile(dialog, out); });
     Key(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(fs::exists(out));
-    EXPECT_EQ(ReadBytes(out), TextExportText(Editor()));
-    EXPECT_EQ(ReadBytes(out).find(Txt("txtTrigger") + ":"), std::string::npos);
+    EXPECT_EQ(ReadFile(out), TextExportText(Editor()));
+    EXPECT_EQ(ReadFile(out).find(Txt("txtTrigger") + ":"), std::string::npos);
 }
 
 TEST_F(MainWindow, MakesEditsSavesClosesAndOpensAMission) {
@@ -207,7 +206,7 @@ TEST_F(MainWindow, MakesEditsSavesClosesAndOpensAMission) {
         [this](QFileDialog& dialog) { ChooseFile(dialog, root_ / "listing"); });
     Key(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(fs::exists(root_ / "listing.txt"));
-    EXPECT_EQ(ReadBytes(root_ / "listing.txt"), saved);
+    EXPECT_EQ(ReadFile(root_ / "listing.txt"), saved);
 }
 
 TEST_F(MainWindow, KeysReachTheTreeOnlyForNavigation) {
@@ -286,6 +285,81 @@ TEST_F(MainWindow, CancelOnTheExitQuestionKeepsTheWindow) {
     platform::SetMessageBoxPresenter({});
 }
 
+// The save question before Open, as before New, Close and Exit: Cancel keeps
+// everything (the mission list is not shown), No goes on to the list.
+TEST_F(MainWindow, OpenAsksBeforeItDropsUnsavedWork) {
+    StartScenario();
+    ASSERT_TRUE(Editor().IsModified());
+    ::unsetenv("VANTORRA_NO_DIALOGS");
+    InstallQtMessageBoxes();
+    driver.Expect<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.text().toStdString(), Txt("txtSaveScenario"));
+        ASSERT_NE(box.button(QMessageBox::Cancel), nullptr);
+        box.button(QMessageBox::Cancel)->click();
+    });
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(TriggerNames(), Names{"Ford watch"});
+    EXPECT_TRUE(Editor().IsModified());
+
+    driver.Expect<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    driver.Expect<CMissionSelect>([](CMissionSelect& dialog) { dialog.reject(); });
+    Key(Qt::Key_O, Qt::ControlModifier);
+    platform::SetMessageBoxPresenter({});
+    ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
+}
+
+// New starts a mission with nothing of the one before: no description, and
+// Close (saved or not) leaves no picture for the next mission to inherit.
+TEST_F(MainWindow, NewAndCloseLeaveNothingOfTheMissionBefore) {
+    StartScenario();
+    Editor().SetDescription("The old mission's words.");
+    ASSERT_TRUE(
+        window->Properties()->LoadPicture(game_ / "Data" / "UserPictures" / "Sunset_Isles.bmp"));
+    ASSERT_TRUE(window->Properties()->Pictures().HasCurrent());
+    Editor().SetModified(false);
+    NewOn(game_ / "Maps" / "Greywater.m3d");
+    EXPECT_EQ(Editor().MissionName(), "Greywater");
+    EXPECT_EQ(Editor().Description(), "");
+    EXPECT_FALSE(window->Properties()->Pictures().HasCurrent());
+
+    ASSERT_TRUE(
+        window->Properties()->LoadPicture(game_ / "Data" / "UserPictures" / "Sunset_Isles.bmp"));
+    AddTrigger("Watch");
+    ::unsetenv("VANTORRA_NO_DIALOGS");
+    InstallQtMessageBoxes();
+    driver.Expect<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    Command(kCmdClose);
+    platform::SetMessageBoxPresenter({});
+    ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
+    EXPECT_FALSE(Editor().IsLoaded());
+    EXPECT_FALSE(window->Properties()->Pictures().HasCurrent());
+}
+
+// Right after Open a trigger-number argument shows the name of the trigger it
+// names, also one that stands later in the script.
+TEST_F(MainWindow, OpenShowsTheNamesOfLaterTriggersAtOnce) {
+    const std::string plain = "#SCRIPT\r\n"
+                              "CONDITION \t ALWAYS\r\nACTION \t\t\r\n\tRunTrigger( 1 ) \r\n\r\n"
+                              "CONDITION \t ALWAYS\r\nACTION \t\t\r\n\tSetSwitch( 0,1 ) \r\n\r\n"
+                              "#END\r\n\r\n#TRIGGERS\r\nFirst\r\nSecond\r\n#END\r\n";
+    std::string script = plain;
+    ScrambleBuffer(reinterpret_cast<unsigned char*>(script.data()), script.size());
+    fs::create_directories(game_ / "UserMissions" / "Ashford");
+    WriteFile(game_ / "UserMissions" / "Ashford" / "Ashford.cms", script);
+    WriteFile(game_ / "UserMissions" / "Ashford.add",
+              "Forward\r\nMaps\\Ashford.m3d\r\nUserMissions\\Ashford\\Ashford.cms\r\n");
+    driver.Expect<CMissionSelect>([](CMissionSelect& dialog) {
+        ASSERT_EQ(dialog.Titles().size(), 1u);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    Key(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(TriggerNames(), (Names{"First", "Second"}));
+    const auto& first = Tree().View().TopLevel()[0];
+    ASSERT_EQ(first->children.size(), 2u);
+    ASSERT_EQ(first->children[1]->children.size(), 1u);
+    EXPECT_EQ(first->children[1]->children[0]->text, "Run trigger \"Second\" now.");
+}
+
 TEST_F(MainWindow, AFailedSaveKeepsTheWorkAndCancelsExit) {
     StartScenario();
     Editor().SetModified(false);
@@ -319,14 +393,20 @@ TEST_F(MainWindow, AFailedSaveKeepsTheWorkAndCancelsExit) {
     EXPECT_TRUE(fs::exists(game_ / "UserMissions" / "Ashford.add"));
 }
 
-TEST_F(MainWindow, AFailedOpenLeavesNoScenarioLoaded) {
+// A script that fails to read (a bad statement, or cut off inside its block)
+// fails the open with the error named (with its file, line and column where
+// the reader stood), and leaves no scenario loaded.
+class FailedOpen : public MainWindow,
+                   public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(FailedOpen, LeavesNoScenarioLoaded) {
     StartScenario();
     ExpectSaveReport();
     Key(Qt::Key_S, Qt::ControlModifier);
     // The saved script is damaged.
-    std::string script = "#SCRIPT\r\nCONDITION \tNoSuchFunction() \r\nACTION \t\t\r\n#END\r\n";
+    std::string script = GetParam().first;
     ScrambleBuffer(reinterpret_cast<unsigned char*>(script.data()), script.size());
-    WriteBytes(game_ / "UserMissions" / "Ashford" / "Ashford.cms", script);
+    WriteFile(game_ / "UserMissions" / "Ashford" / "Ashford.cms", script);
 
     driver.Expect<CMissionSelect>([](CMissionSelect& dialog) {
         ASSERT_EQ(dialog.Titles().size(), 1u);
@@ -335,13 +415,23 @@ TEST_F(MainWindow, AFailedOpenLeavesNoScenarioLoaded) {
     testing::internal::CaptureStderr();
     Key(Qt::Key_O, Qt::ControlModifier);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find(std::string(kErrorCaption) + ": "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(std::string(kErrorCaption) + ": " + GetParam().second), std::string::npos)
+        << errors;
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(Editor().IsLoaded());
     EXPECT_EQ(Editor().Triggers().Count(), 0);
     EXPECT_TRUE(Tree().View().Empty());
     EXPECT_FALSE(window->MenuAction(kCmdSave)->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, FailedOpen,
+    ::testing::Values(
+        std::pair{"#SCRIPT\r\nCONDITION \tNoSuchFunction() \r\nACTION \t\t\r\n#END\r\n",
+                  "UserMissions\\Ashford\\Ashford.cms:2:12: NoSuchFunction : script command is "
+                  "not recognized."},
+        std::pair{"#SCRIPT\r\nCONDITION \t ALWAYS\r\nACTION \t\t\r\n\tSetSwitch( 0,1 ) \r\n",
+                  "UserMissions\\Ashford\\Ashford.cms: the mission script ends before #END"}));
 
 TEST_F(MainWindow, TheMissionListIsReadAtEveryShow) {
     // No mission: OK chooses nothing and Open does nothing.
@@ -354,8 +444,8 @@ TEST_F(MainWindow, TheMissionListIsReadAtEveryShow) {
     EXPECT_FALSE(Editor().IsLoaded());
 
     const fs::path addFile = game_ / "UserMissions" / "Greywater.add";
-    WriteBytes(addFile, "Greywater crossing\r\nMaps\\Greywater.m3d\r\n"
-                        "UserMissions\\Greywater\\Greywater.cms\r\n");
+    WriteFile(addFile, "Greywater crossing\r\nMaps\\Greywater.m3d\r\n"
+                       "UserMissions\\Greywater\\Greywater.cms\r\n");
     // Delete saved mission: the list now shows it; deleting removes the add file.
     driver.Expect<CMissionSelect>([](CMissionSelect& dialog) {
         EXPECT_EQ(dialog.Titles(), Names{"Greywater crossing"});
@@ -402,7 +492,7 @@ TEST_F(MainWindow, NewAsksBeforeReplacingASavedMission) {
 }
 
 TEST_F(MainWindow, NewOnAMapThatCannotBeReadChangesNothing) {
-    WriteBytes(game_ / "Maps" / "Broken.m3d", "this is not a map");
+    WriteFile(game_ / "Maps" / "Broken.m3d", "this is not a map");
     testing::internal::CaptureStderr();
     NewOn(game_ / "Maps" / "Broken.m3d");
     const std::string errors = testing::internal::GetCapturedStderr();
@@ -420,12 +510,12 @@ TEST_F(MainWindow, SavesAndLoadsTheScenarioDump) {
     Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     const fs::path written = root_ / "names.dmp";
     ASSERT_TRUE(fs::exists(written));
-    std::string bytes = ReadBytes(written);
+    std::string bytes = ReadFile(written);
     EXPECT_EQ(bytes, DumpText(Editor()));
 
     const size_t at = bytes.find("Ford watch");
     ASSERT_NE(at, std::string::npos);
-    WriteBytes(written, bytes.replace(at, 10, "Ford guard"));
+    WriteFile(written, bytes.replace(at, 10, "Ford guard"));
     driver.Expect<QFileDialog>([written](QFileDialog& dialog) { ChooseFile(dialog, written); });
     Key(Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(TriggerNames(), Names{"Ford guard"});
@@ -455,6 +545,11 @@ protected:
         QApplication::sendEvent(window.get(), &activate);
         QCoreApplication::processEvents();
     }
+    void Deactivate() {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(window.get(), &deactivate);
+        window->Deactivated(); // the application's own
+    }
 };
 
 TEST_F(ActivationRefresh, ReReadsTheMapOnlyWhenNoDialogIsOpen) {
@@ -465,10 +560,11 @@ TEST_F(ActivationRefresh, ReReadsTheMapOnlyWhenNoDialogIsOpen) {
     ASSERT_EQ(Editor().Zones().Count(), 1);
 
     // The map editor added a zone while the editor was in the background.
+    Deactivate();
     WriteMapBytes(map, MapWithZones(2));
     Activate();
     EXPECT_EQ(Editor().Zones().Count(), 2);
-    EXPECT_EQ(Editor().RecordedZoneCount(), 1); // recorded right before the re-read
+    EXPECT_EQ(Editor().RecordedZoneCount(), 1); // recorded when the editor lost activation
 
     // An activation while a dialog is open waits until it has closed.
     WriteMapBytes(map, MapWithZones(3));
@@ -490,28 +586,84 @@ TEST_F(ActivationRefresh, ReReadsTheMapOnlyWhenNoDialogIsOpen) {
     EXPECT_EQ(Editor().Zones().Count(), 4);
 }
 
+// The map gains a group while the editor is in the background. A command on a
+// dynamic group (numbered behind the map's groups) is kept and renumbered
+// whichever activation, the window's or the application's, arrives first.
+class ActivationOrder : public ActivationRefresh, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ActivationOrder, KeepsACommandOnADynamicGroupWhenTheMapGainsAGroup) {
+    const bool windowFirst = GetParam();
+    const fs::path map = game_ / "Maps" / "Changing.m3d";
+    WriteMapBytes(map, MapWithZones(1)); // one map group, "Scouts"
+    NewOn(map);
+    ScenEditor& editor = Editor();
+    auto trigger = std::make_unique<CommandBlock>();
+    trigger->text = "Send";
+    auto send = std::make_unique<TermCommand>();
+    send->SetFunction(editor.Functions().FindByName("SendGroup"));
+    send->value[0] = 1; // behind the one map group: dynamic group 0
+    send->value[1] = 0;
+    trigger->actions.Append(std::move(send));
+    editor.Triggers().Append(std::move(trigger));
+    editor.UpdateTexts();
+
+    Deactivate();
+    MapZone zone;
+    zone.name = "Zone 0";
+    MapGroup second;
+    second.name = "Pikemen";
+    second.units.resize(2);
+    MapGroup scouts;
+    scouts.name = "Scouts";
+    scouts.units.resize(2);
+    MapImage image;
+    image.chunks.push_back({"ZON1", ZoneChunkBody({zone}, {scouts, second})});
+    image.chunks.push_back({".DLL", ScriptPathChunkBody("")});
+    image.chunks.push_back({"ENDM", {}});
+    WriteMapBytes(map, SerializeMap(image));
+    if (windowFirst)
+        Activate();
+    window->Activated(true);
+    QCoreApplication::processEvents();
+    if (!windowFirst)
+        Activate();
+
+    ASSERT_EQ(editor.MapGroups().Count(), 2);
+    ASSERT_EQ(editor.Trigger(0)->actions.Count(), 1) << "the command was purged";
+    const auto* kept = dynamic_cast<const TermCommand*>(editor.Trigger(0)->actions.Get(0));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->value[0], 2);
+    EXPECT_EQ(editor.GetObjectString(*kept, 0), editor.DynGroups()[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ActivationOrder, ::testing::Values(true, false),
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param ? "WindowFirst"
+                                                               : "ApplicationFirst");
+                         });
+
 TEST(MainWindowProgram, StartsOnlyWithTheStringsFile) {
-    const fs::path empty =
-        fs::temp_directory_path() / ("vantorra-window-nostr-" + std::to_string(::getpid()));
-    fs::create_directories(empty / "runtime");
-    fs::permissions(empty / "runtime", fs::perms::owner_all);
-    QProcess editor;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("VANTORRA_NO_DIALOGS", "1");
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((empty / "runtime").string()));
-    environment.insert("VANTORRA_REGISTRY", QString::fromStdString((empty / "reg.reg").string()));
-    editor.setProcessEnvironment(environment);
-    editor.setWorkingDirectory(QString::fromStdString(empty.string()));
-    editor.start(PLOTWRIGHT_PROGRAM, {});
-    ASSERT_TRUE(editor.waitForFinished(30000));
-    const std::string errors = editor.readAllStandardError().toStdString();
-    EXPECT_NE(editor.exitCode(), 0);
-    EXPECT_NE(errors.find("Vantorra Scenario Editor Error: Error opening strings file"),
+    const GameFolder empty("window_nostr");
+    const fs::path folder = empty.Game();
+    ProcessOptions options;
+    options.environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                           {"VANTORRA_NO_DIALOGS", "1"},
+                           // No remembered game directory and no installed sample to fall back on.
+                           {"HOME", empty.Root().string()},
+                           {"XDG_CONFIG_HOME", (empty.Root() / "config").string()},
+                           {"XDG_DATA_HOME", (empty.Root() / "data").string()}};
+    options.workingDirectory = folder;
+    const ProcessResult editor = RunProcess(PLOTWRIGHT_PROGRAM, {}, options);
+    EXPECT_FALSE(editor.timedOut);
+    EXPECT_NE(editor.exitCode, 0);
+    EXPECT_NE(editor.err.find("Vantorra Scenario Editor Error: Error opening strings file"),
               std::string::npos)
-        << errors;
-    std::error_code ignored;
-    fs::remove_all(empty, ignored);
+        << editor.err;
+    // The box names the file it tried and how to choose the game directory.
+    EXPECT_NE(editor.err.find("Error opening strings file " + (folder / "Data" / "str").string()),
+              std::string::npos)
+        << editor.err;
+    EXPECT_NE(editor.err.find("plotwright --game-dir DIR"), std::string::npos) << editor.err;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "editor/model/check.h"
 #include "editor/model/command_block.h"
 #include "editor/model/condition_set.h"
+#include "editor/model/editor_trees.h"
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_edit.h"
@@ -19,6 +20,7 @@
 #include "editor/ui/enter_string.h"
 #include "editor/ui/info_dialogs.h"
 #include "editor/ui/mission_select.h"
+#include "tests/support/qt_pixels.h"
 
 #include <QImage>
 
@@ -30,6 +32,7 @@ using namespace plotwright::control;
 using namespace plotwright::ui;
 
 using namespace wintest;
+using testsupport::CountPixels;
 
 namespace {
 
@@ -100,8 +103,31 @@ protected:
     void Save(QWidget& widget, const std::string& name) {
         const QImage image = widget.grab().toImage();
         ASSERT_FALSE(image.isNull());
-        const fs::path file = OutputDir() / name;
+        const fs::path file = TestOutputDir("ui") / name;
         ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+    }
+
+    // The dialog as its layout makes it: its size and every control in its
+    // rectangle; the wood frame and the caption in dark brown on the plate
+    // drawn from the skin. The picture goes to the build folder.
+    void ExpectLaidOut(LayoutDialog& dialog, int layoutId, const std::string& name) {
+        SCOPED_TRACE(name);
+        const DialogLayout& layout = GetDialogLayout(layoutId);
+        EXPECT_EQ(dialog.size(), DluToPixels(layout.size));
+        for (const LayoutControl& control : layout.controls) {
+            SCOPED_TRACE(control.id);
+            QWidget* widget = dialog.Widgets().Get(control.id);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_EQ(widget->geometry(), DluToPixels(control.rect));
+            EXPECT_TRUE(widget->isVisible());
+        }
+        const QImage image = dialog.grab().toImage();
+        ASSERT_FALSE(dialog.Text().empty()) << "the plate shows the caption";
+        ExpectSkinned(image, QRect(10, 80, 40, dialog.height() - 160));
+        EXPECT_GT(
+            CountPixels(image, QRect(dialog.width() / 2 - 100, 10, 200, 30), QColor(67, 43, 19)),
+            10);
+        Save(dialog, name + ".png");
     }
 };
 
@@ -134,8 +160,8 @@ TEST_F(ShippedScreens, MainWindowWithTheShippedSampleMission) {
     SelectInTree({0, 1, 0});
     QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
-    ASSERT_TRUE(
-        image.save(QString::fromStdString((OutputDir() / "main_window_sample.png").string())));
+    ASSERT_TRUE(image.save(
+        QString::fromStdString((TestOutputDir("ui") / "main_window_sample.png").string())));
     ExpectSkinned(image, QRect(5, window->ClientRect().top() + 2, 110, 30));
 }
 
@@ -153,7 +179,8 @@ TEST_F(Screens, MainWindowWithALoadedMission) {
     QCoreApplication::processEvents();
 
     const QImage image = window->grab().toImage();
-    ASSERT_TRUE(image.save(QString::fromStdString((OutputDir() / "main_window.png").string())));
+    ASSERT_TRUE(
+        image.save(QString::fromStdString((TestOutputDir("ui") / "main_window.png").string())));
     // The buttons' strip and the framed panel are drawn from the skin.
     ExpectSkinned(image, QRect(5, window->ClientRect().top() + 2, 110, 30));
     const QRect panel = window->PanelRect();
@@ -175,7 +202,14 @@ TEST_F(Screens, TheDialogsOfTheWindow) {
         dialog.FunctionTree()->View().SelectByUser(item);
         EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "its arguments are not given yet";
         QCoreApplication::processEvents();
-        Save(dialog, "com_new.png");
+        // The chooser offers the catalogue's sections; the preview shows the
+        // chosen function with its places open.
+        EXPECT_EQ(dialog.FunctionTree()->Tree().size(),
+                  BuildFunctionChooser(Editor().Functions(), ChooserKind{}).size());
+        ASSERT_NE(dialog.Preview()->Command(), nullptr);
+        EXPECT_EQ(dialog.Preview()->Command()->function->name, "GroupInZone");
+        EXPECT_FALSE(dialog.Preview()->AllFilled());
+        ExpectLaidOut(dialog, kLayoutComNew, "com_new");
         QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     });
     window->RunCommand(kCmdAddCondition);
@@ -184,33 +218,46 @@ TEST_F(Screens, TheDialogsOfTheWindow) {
 
     driver.Expect<CComEdit>([this](CComEdit& dialog) {
         EXPECT_TRUE(dialog.OkButton()->isEnabled());
-        Save(dialog, "com_edit.png");
+        // The second trigger's first action, every place given.
+        ASSERT_NE(dialog.CommandText()->Command(), nullptr);
+        EXPECT_EQ(dialog.CommandText()->Command()->function->name, "SendGroup");
+        EXPECT_TRUE(dialog.CommandText()->AllFilled());
+        ExpectLaidOut(dialog, kLayoutComEdit, "com_edit");
         QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     });
     SelectInTree({1, 1, 0});
     window->RunCommand(kCmdModify);
 
     driver.Expect<CEnterString>([this](CEnterString& dialog) {
-        Save(dialog, "enter_string.png");
+        EXPECT_EQ(dialog.TextEdit()->WindowText(), "The bridge is lost");
+        ExpectLaidOut(dialog, kLayoutEnterString, "enter_string");
         QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     });
     SelectInTree({2});
     window->RunCommand(kCmdModify);
 
     driver.Expect<CMissionSelect>([this](CMissionSelect& dialog) {
-        Save(dialog, "mission_select.png");
+        // The one saved mission, under its title.
+        EXPECT_EQ(dialog.Titles(), std::vector<std::string>{Editor().Title()});
+        EXPECT_EQ(dialog.List()->WindowItems().size(), 1u);
+        ExpectLaidOut(dialog, kLayoutMissionSelect, "mission_select");
         QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     });
     window->RunCommand(kCmdDeleteMission);
 
     driver.Expect<CSaveInfo>([this](CSaveInfo& dialog) {
-        Save(dialog, "save_info.png");
+        // The report names the mission's files.
+        const std::string report = dialog.Report()->WindowText();
+        for (const char* file : {"Ashford.cms", "Ashford.txt", "Ashford.add", "Ashford.m3d",
+                                 "Ashford.bmp", "Ashford.dsc"})
+            EXPECT_NE(report.find(file), std::string::npos) << file << "\n" << report;
+        ExpectLaidOut(dialog, kLayoutSaveInfo, "save_info");
         dialog.done(1);
     });
     window->RunCommand(kCmdSave);
 
     driver.Expect<CAboutDlg>([this](CAboutDlg& dialog) {
-        Save(dialog, "about.png");
+        ExpectLaidOut(dialog, kLayoutAbout, "about");
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
     window->RunCommand(kCmdAbout);
@@ -222,7 +269,7 @@ TEST(DialogLayouts, EveryLayoutIsFoundByItsIdAndNoOther) {
         EXPECT_EQ(FindDialogLayout(layout.id), &layout);
         EXPECT_TRUE(ids.insert(layout.id).second) << "repeated layout " << layout.id;
     }
-    EXPECT_EQ(ids.size(), 17u);
+    EXPECT_EQ(ids.size(), 19u);
     EXPECT_EQ(GetDialogLayout(kLayoutMainWindow).caption, std::string("Plotwright"));
     EXPECT_EQ(FindDialogLayout(999), nullptr);
     EXPECT_THROW(GetDialogLayout(901), EditorError);

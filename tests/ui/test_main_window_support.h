@@ -1,14 +1,16 @@
 #pragma once
-// What the main window tests share: the one QApplication of a test program,
-// a temporary copy of the sample game directory as the current directory, the
-// real main window started in it, and a driver that answers the modal windows
-// (dialogs, file dialogs, message boxes) the window opens, one by one, as
-// they are shown.
+// What the main window tests share: a temporary copy of the sample game
+// directory as the current directory, the real main window started in it,
+// and a driver that answers the modal windows (dialogs, file dialogs, message
+// boxes) the window opens, one by one, as they are shown.
 
 #include "editor/editing/scen_editor.h"
 #include "editor/model/command_block.h"
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/ui/scen_edit_dlg.h"
+#include "tests/support/files.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/qt_app.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,18 +20,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <typeinfo>
-#include <unistd.h>
 #include <vector>
 
 using namespace plotwright::model;
@@ -41,50 +38,12 @@ using namespace plotwright::ui;
 namespace wintest {
 
 namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TestOutputDir;
+using testsupport::WriteFile;
 
 inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "plotwright-test";
-    static char* argv[] = {name, nullptr};
-    // The test process's own runtime folder and registry, removed when it exits.
-    struct RemovedAtExit {
-        fs::path dir;
-        ~RemovedAtExit() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    };
-    static const RemovedAtExit scratch{fs::temp_directory_path() /
-                                       ("vantorra-window-test-" + std::to_string(::getpid()))};
-    static QApplication* app = [] {
-        const fs::path& root = scratch.dir;
-        fs::create_directories(root / "runtime");
-        fs::permissions(root / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-        ::setenv("VANTORRA_REGISTRY", (root / "registry.reg").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-// A folder in the build tree for the pictures the tests take.
-inline fs::path OutputDir() {
-    const fs::path dir = fs::path(VANTORRA_BINARY_DIR) / "test-output" / "ui";
-    fs::create_directories(dir);
-    return dir;
-}
-
-inline std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    return testsupport::TestApp();
 }
 
 // Answers the modal windows in the order they are expected. Each expectation
@@ -172,27 +131,18 @@ private:
 };
 
 // The main window started in a temporary copy of gamedata/ (the current
-// directory while the test runs).
-class MainWindowTest : public ::testing::Test {
+// directory while the test runs). The application comes first, so that the
+// game folder's runtime folder and registry are the ones the test uses.
+class MainWindowTest : public testsupport::WithApp, public ::testing::Test {
 protected:
     void SetUp() override {
         App();
         previous_ = fs::current_path();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-')
-                c = '_';
-        root_ = fs::temp_directory_path() /
-                ("vantorra-window-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root_);
-        game_ = root_ / "game";
-        fs::create_directories(root_);
-        fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata", game_, fs::copy_options::recursive);
+        folder_.CopySample({"Data", "Maps", "Missions", "drive_c"});
         // Each test starts with the saved missions it makes itself, unless it
         // asks for the ones the sample directory ships.
-        if (!KeepShippedMissions())
-            fs::remove_all(game_ / "UserMissions");
+        if (KeepShippedMissions())
+            folder_.CopySample({"UserMissions"});
         fs::create_directories(game_ / "UserMissions");
         fs::current_path(game_);
         StartWindow();
@@ -204,8 +154,6 @@ protected:
             << "unexpected dialog: " << (driver.Unexpected().empty() ? "" : driver.Unexpected()[0]);
         window.reset();
         fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     virtual bool KeepShippedMissions() const { return false; }
@@ -251,8 +199,10 @@ protected:
         return names;
     }
 
-    fs::path root_;
-    fs::path game_;
+    // A copy of gamedata/, the current directory while the test runs.
+    const testsupport::GameFolder folder_{"window_test"};
+    const fs::path root_ = folder_.Root();
+    const fs::path game_ = folder_.Game();
     fs::path previous_;
     ModalDriver driver;
     std::unique_ptr<CScenEditDlg> window;

@@ -599,20 +599,15 @@ std::vector<std::string> CheckMission(const Scenario& scenario, const fs::path& 
     return MissionChecker(scenario, gameDirectory).Run();
 }
 
-std::vector<fs::path> GenerateSampleMission(const fs::path& gameDirectory) {
+fs::path CheckedGameDirectory(const fs::path& gameDirectory) {
     std::error_code ec;
     fs::path game = fs::absolute(gameDirectory, ec);
     if (ec || !fs::is_directory(game / "Data", ec))
         Fail("the game directory " + QuotedPath(gameDirectory) + " holds no Data folder.");
-    game = game.lexically_normal();
+    return game.lexically_normal();
+}
 
-    StringTable::Load(platform::GamePathFromHost(game));
-    Scenario scenario(game);
-    scenario.ResetObjects();
-    if (!LoadMap(scenario, kSampleMap))
-        Fail("the map " + std::string(kSampleMap) + " of " + QuotedPath(game) + " cannot be read.");
-    BuildSampleMission(scenario);
-
+std::vector<fs::path> SaveCheckedMission(Scenario& scenario, const fs::path& game) {
     const std::vector<std::string> problems = CheckMission(scenario, game);
     if (!problems.empty()) {
         std::string text = "the mission is not exported:";
@@ -621,6 +616,7 @@ std::vector<fs::path> GenerateSampleMission(const fs::path& gameDirectory) {
         Fail(text);
     }
 
+    std::error_code ec;
     fs::create_directories(game / "UserMissions", ec);
     if (ec)
         Fail("cannot make the folder " + QuotedPath(game / "UserMissions") + ": " + ec.message() +
@@ -646,6 +642,17 @@ std::vector<fs::path> GenerateSampleMission(const fs::path& gameDirectory) {
     written.push_back(platform::HostPath(paths.picture));
     written.push_back(MapHostPath(scenario, paths.mapFile));
     return written;
+}
+
+std::vector<fs::path> GenerateSampleMission(const fs::path& gameDirectory) {
+    const fs::path game = CheckedGameDirectory(gameDirectory);
+    StringTable::Load(platform::GamePathFromHost(game));
+    Scenario scenario(game);
+    scenario.ResetObjects();
+    if (!LoadMap(scenario, kSampleMap))
+        Fail("the map " + std::string(kSampleMap) + " of " + QuotedPath(game) + " cannot be read.");
+    BuildSampleMission(scenario);
+    return SaveCheckedMission(scenario, game);
 }
 
 } // namespace missiongen

@@ -42,4 +42,15 @@ std::vector<std::string> CheckMission(const plotwright::model::Scenario& scenari
 std::vector<std::filesystem::path>
 GenerateSampleMission(const std::filesystem::path& gameDirectory);
 
+// The game directory as an absolute, normal host path; throws EditorError
+// when it holds no Data folder.
+std::filesystem::path CheckedGameDirectory(const std::filesystem::path& gameDirectory);
+
+// Checks the scenario (CheckMission) and, when it has no problem, saves it as
+// GenerateSampleMission does: the mission files, the map's script path and
+// the default picture as the mission picture. Returns the files written, the
+// map last. Throws EditorError on every failure.
+std::vector<std::filesystem::path> SaveCheckedMission(plotwright::model::Scenario& scenario,
+                                                      const std::filesystem::path& game);
+
 } // namespace missiongen

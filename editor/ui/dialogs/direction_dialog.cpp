@@ -89,11 +89,7 @@ CDirection::CDirection(ControlTable& table, QWidget* parent)
     : EditingDialog(kLayoutDirection, table, parent),
       control_(ReplaceControl(kIdPreviewArea, new CDirCtrl)) {
     setMouseTracking(true);
-    table.Set(kSlotDirectionDialog, this);
-}
-
-CDirection::~CDirection() {
-    Table().Forget(this);
+    Bind(kSlotDirectionDialog, this);
 }
 
 void CDirection::OnShown() {

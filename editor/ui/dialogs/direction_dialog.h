@@ -46,7 +46,6 @@ class CDirection : public EditingDialog {
     Q_OBJECT
 public:
     explicit CDirection(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CDirection() override;
 
     CDirCtrl* Control() const { return control_; }
     bool Dragging() const { return dragging_; }

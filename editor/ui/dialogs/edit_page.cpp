@@ -3,6 +3,7 @@
 #include "editor/control/control_table.h"
 #include "editor/editing/control_slots.h"
 #include "editor/editing/scen_editor.h"
+#include "editor/files/page_text.h"
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/cool_tree_ctrl.h"
@@ -11,6 +12,7 @@
 #include "editor/ui/dialog_layouts.h"
 #include "editor/ui/ui_support.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 using namespace plotwright::model;
@@ -39,13 +41,10 @@ CEditPage::CEditPage(ControlTable& table, QWidget* parent)
       preview_(ReplaceControl(kIdPagePreview, new PagePreview)) {
     EnsureBitmapSet(BitmapSet::Texture);
     connect(tree_, &CoolTreeCtrl::SelectionChanged, this, [this] { SelectionChanged(); });
-    table.Set(kSlotEditPageDialog, this);
-    table.Set(kSlotPageTextEdit, text_);
-}
-
-CEditPage::~CEditPage() {
-    Table().Forget(this);
-    Table().Forget(text_);
+    // The pages file holds a text on one line: Enter adds no line break.
+    text_->Editor()->installEventFilter(this);
+    Bind(kSlotEditPageDialog, this);
+    Bind(kSlotPageTextEdit, text_);
 }
 
 void CEditPage::ReadPictures(const std::string& gameDirectory) {
@@ -105,7 +104,24 @@ void CEditPage::OnOk() {
         editor->SetExchangeText(pictures_.FileName(picture_));
     }
     text_->ReadFromWindow();
+    // Said before it happens: what the pages file will change of the text.
+    const std::string losses =
+        files::DescribePageTextLosses(files::PageTextLossesOf(text_->GetText()));
+    if (!losses.empty() &&
+        platform::ShowMessageBox({kPlotwrightCaption, losses, platform::BoxButtons::OkCancel,
+                                  platform::BoxIcon::Warning, platform::BoxResult::Ok}) !=
+            platform::BoxResult::Ok)
+        return; // the dialog stays open for the text to be changed
     EditingDialog::OnOk();
+}
+
+bool CEditPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_->Editor() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return EditingDialog::eventFilter(watched, event);
 }
 
 } // namespace plotwright::ui

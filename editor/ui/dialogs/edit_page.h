@@ -40,7 +40,6 @@ class CEditPage : public EditingDialog {
     Q_OBJECT
 public:
     explicit CEditPage(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CEditPage() override;
 
     // Reads the briefing pictures of the game directory (a game path) and
     // gives the tree its items. Throws "Cannot find Vantorra pictures
@@ -56,7 +55,9 @@ public:
 
 protected:
     void OnShown() override;
+    // A text the pages file cannot keep as it is is confirmed first (OK/Cancel).
     void OnOk() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SelectionChanged();

@@ -74,13 +74,8 @@ CFormation::CFormation(ControlTable& table, QWidget* parent)
       preview_(ReplaceControl(kIdPreviewArea, new FormationPreview)) {
     connect(list_, &CoolListBox::SelectionChanged, this, [this] { ShowSelected(); });
     connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
-    table.Set(kSlotFormationDialog, this);
-    table.Set(kSlotFormationList, list_);
-}
-
-CFormation::~CFormation() {
-    Table().Forget(this);
-    Table().Forget(list_);
+    Bind(kSlotFormationDialog, this);
+    Bind(kSlotFormationList, list_);
 }
 
 void CFormation::OnShown() {

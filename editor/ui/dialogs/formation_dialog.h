@@ -50,7 +50,6 @@ class CFormation : public EditingDialog {
     Q_OBJECT
 public:
     explicit CFormation(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CFormation() override;
 
     skin::CoolListBox* List() const { return list_; }
     FormationPreview* Preview() const { return preview_; }

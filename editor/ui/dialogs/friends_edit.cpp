@@ -138,11 +138,7 @@ CFriendsEdit::CFriendsEdit(ControlTable& table, QWidget* parent)
             alliances_.SetTotalFriendship();
             board_->update();
         });
-    table.Set(kSlotFriendsDialog, this);
-}
-
-CFriendsEdit::~CFriendsEdit() {
-    Table().Forget(this);
+    Bind(kSlotFriendsDialog, this);
 }
 
 void CFriendsEdit::OnShown() {

@@ -58,7 +58,6 @@ class CFriendsEdit : public EditingDialog {
     Q_OBJECT
 public:
     explicit CFriendsEdit(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CFriendsEdit() override;
 
     const AllianceTable& Alliances() const { return alliances_; }
     AllianceBoard* Board() const { return board_; }

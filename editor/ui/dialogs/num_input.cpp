@@ -20,13 +20,8 @@ CNumInput::CNumInput(ControlTable& table, QWidget* parent)
     : EditingDialog(kLayoutNumInput, table, parent), edit_(Widgets().As<CoolEdit>(kIdNumberEdit)) {
     edit_->setFont(Gdi().itemFont);
     edit_->Editor()->installEventFilter(this);
-    table.Set(kSlotNumInputDialog, this);
-    table.Set(kSlotNumInputEdit, edit_);
-}
-
-CNumInput::~CNumInput() {
-    Table().Forget(this);
-    Table().Forget(edit_);
+    Bind(kSlotNumInputDialog, this);
+    Bind(kSlotNumInputEdit, edit_);
 }
 
 void CNumInput::OnShown() {

@@ -19,7 +19,6 @@ public:
     static constexpr const char* kComplaintCaption = "Error";
 
     explicit CNumInput(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CNumInput() override;
 
     skin::CoolEdit* NumberEdit() const { return edit_; }
 

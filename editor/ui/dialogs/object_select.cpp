@@ -5,6 +5,7 @@
 #include "editor/editing/scen_editor.h"
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
+#include "editor/skin/cool_caption.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/ui/dialog_layouts.h"
@@ -19,18 +20,15 @@ namespace plotwright::ui {
 
 CGroupSelect::CGroupSelect(ControlTable& table, QWidget* parent)
     : CGroupSelect(kLayoutGroupSelect, table, parent) {
-    table.Set(kSlotGroupSelectDialog, this);
-    table.Set(kSlotGroupSelectList, list_);
+    Bind(kSlotGroupSelectDialog, this);
+    Bind(kSlotGroupSelectList, list_);
 }
 
 CGroupSelect::CGroupSelect(int layoutId, ControlTable& table, QWidget* parent)
-    : EditingDialog(layoutId, table, parent), list_(Widgets().As<CoolListBox>(kIdObjectList)) {
+    : EditingDialog(layoutId, table, parent), list_(Widgets().As<CoolListBox>(kIdObjectList)),
+      useCount_(Widgets().As<CoolCaption>(kIdUseCount)) {
     connect(list_, &CoolListBox::ItemDoubleClicked, this, [this](int) { accept(); });
-}
-
-CGroupSelect::~CGroupSelect() {
-    Table().Forget(this);
-    Table().Forget(list_);
+    connect(list_, &CoolListBox::SelectionChanged, this, [this] { UpdateUseCount(); });
 }
 
 void CGroupSelect::OnShown() {
@@ -38,6 +36,21 @@ void CGroupSelect::OnShown() {
     if (CoolButton* ok = OkButton())
         ok->setEnabled(list_->Items().Count() > 0);
     list_->setFocus();
+    UpdateUseCount();
+}
+
+void CGroupSelect::UpdateUseCount() {
+    const ScenEditor* editor = Editor();
+    const int uses = editor ? editor->UsesOfListItem(list_->GetSelectedIndex()) : -1;
+    std::string text;
+    if (uses == 0)
+        text = TxtOr("txtUsedByNone", "Used by no command");
+    else if (uses == 1)
+        text = TxtOr("txtUsedByOne", "Used by 1 command");
+    else if (uses > 1)
+        text = FillPlaces(TxtOr("txtUsedBy", "Used by %s commands"), {std::to_string(uses)});
+    if (useCount_)
+        useCount_->SetWindowText(text);
 }
 
 void CGroupSelect::OnOk() {
@@ -50,15 +63,10 @@ void CGroupSelect::OnOk() {
 
 CSelAdd::CSelAdd(ControlTable& table, QWidget* parent)
     : CGroupSelect(kLayoutSelAdd, table, parent), rename_(Widgets().As<CoolButton>(kIdRename)) {
-    table.Set(kSlotSelAddDialog, this);
-    table.Set(kSlotSelAddList, List());
+    Bind(kSlotSelAddDialog, this);
+    Bind(kSlotSelAddList, List());
     connect(List(), &CoolListBox::SelectionChanged, this, [this] { UpdateRename(); });
     connect(rename_, &CoolButton::clicked, this, [this] { RunGuarded([this] { Rename(); }); });
-}
-
-CSelAdd::~CSelAdd() {
-    Table().Forget(this);
-    Table().Forget(List());
 }
 
 void CSelAdd::OnShown() {
@@ -76,6 +84,7 @@ void CSelAdd::UpdateRename() {
             answer = editor->OnControlEvent(kSlotSelAddList, {index, {}}).value;
     });
     rename_->setEnabled(answer != 0);
+    UpdateUseCount();
 }
 
 void CSelAdd::Rename() {

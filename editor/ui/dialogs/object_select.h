@@ -8,6 +8,7 @@
 #include "editor/ui/dialogs/editing_dialog.h"
 
 namespace plotwright::skin {
+class CoolCaption;
 class CoolListBox;
 } // namespace plotwright::skin
 
@@ -17,24 +18,26 @@ class CGroupSelect : public EditingDialog {
     Q_OBJECT
 public:
     explicit CGroupSelect(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CGroupSelect() override;
 
     skin::CoolListBox* List() const { return list_; }
+    // How many commands use the chosen object ("Used by 3 commands").
+    skin::CoolCaption* UseCount() const { return useCount_; }
 
 protected:
     CGroupSelect(int layoutId, control::ControlTable& table, QWidget* parent);
     void OnShown() override;
     void OnOk() override;
+    void UpdateUseCount();
 
 private:
     skin::CoolListBox* list_;
+    skin::CoolCaption* useCount_;
 };
 
 class CSelAdd : public CGroupSelect {
     Q_OBJECT
 public:
     explicit CSelAdd(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CSelAdd() override;
 
     skin::CoolButton* RenameButton() const { return rename_; }
 

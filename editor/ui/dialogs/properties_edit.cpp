@@ -67,11 +67,7 @@ CPropertiesEdit::CPropertiesEdit(ControlTable& table, QWidget* parent)
     if (CoolButton* standard = Widgets().As<CoolButton>(kIdSetDefault))
         connect(standard, &CoolButton::clicked, this,
                 [this] { RunGuarded([this] { SetDefaultPicture(); }); });
-    table.Set(kSlotPropertiesDialog, this);
-}
-
-CPropertiesEdit::~CPropertiesEdit() {
-    Table().Forget(this);
+    Bind(kSlotPropertiesDialog, this);
 }
 
 std::filesystem::path CPropertiesEdit::GameFile(const std::string& relative) const {
@@ -137,8 +133,19 @@ bool CPropertiesEdit::LoadPicture(const std::filesystem::path& hostPath) {
         platform::ShowMessageBox(box);
         return false;
     }
+    NoteChoice(hostPath.string());
     ShowPicture();
     return true;
+}
+
+void CPropertiesEdit::NoteChoice(std::string picture) {
+    if (ScenEditor* editor = Editor())
+        editor->SetPictureChoice(std::move(picture));
+}
+
+void CPropertiesEdit::ApplyChoice(const std::string& picture) {
+    if (picture.empty() || !pictures_.LoadCurrent(picture))
+        pictures_.ClearCurrent();
 }
 
 void CPropertiesEdit::ChoosePicture() {
@@ -150,8 +157,10 @@ void CPropertiesEdit::ChoosePicture() {
 }
 
 void CPropertiesEdit::SetDefaultPicture() {
-    if (pictures_.LoadCurrent(DefaultPicturePath()))
+    if (pictures_.LoadCurrent(DefaultPicturePath())) {
+        NoteChoice(DefaultPicturePath().string());
         ShowPicture();
+    }
 }
 
 void CPropertiesEdit::WriteMissionPicture() {
@@ -164,6 +173,7 @@ void CPropertiesEdit::WriteMissionPicture() {
 
 void CPropertiesEdit::ClearPicture() {
     pictures_.ClearCurrent();
+    NoteChoice({});
 }
 
 void CPropertiesEdit::OnOk() {

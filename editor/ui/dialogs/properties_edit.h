@@ -43,7 +43,6 @@ public:
     static constexpr size_t kMaxDescription = 1023;
 
     explicit CPropertiesEdit(control::ControlTable& table, QWidget* parent = nullptr);
-    ~CPropertiesEdit() override;
 
     // The default picture and the folder of user pictures of the editor's
     // game directory (host paths).
@@ -62,6 +61,9 @@ public:
     void WriteMissionPicture();
     // New and Close: the current picture is discarded.
     void ClearPicture();
+    // Undo and redo: the picture becomes the one the editor's state chose (a
+    // bitmap file, or none). What is chosen here goes to the editor as well.
+    void ApplyChoice(const std::string& picture);
 
     MissionPictures& Pictures() { return pictures_; }
     PictureArea* Area() const { return area_; }
@@ -75,6 +77,7 @@ protected:
 
 private:
     void ChoosePicture();
+    void NoteChoice(std::string picture);
     void ShowPicture();
     std::filesystem::path GameFile(const std::string& relative) const;
 

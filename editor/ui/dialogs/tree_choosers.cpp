@@ -13,68 +13,49 @@ namespace plotwright::ui {
 
 namespace {
 
-// Reads every selection change of the window into the tree's stored path, so
-// that its highlight follows and the choice is there after the run.
-void FollowSelection(EditingDialog& dialog, CoolTreeCtrl& tree) {
-    QObject::connect(&tree, &CoolTreeCtrl::SelectionChanged, &dialog, [&dialog, &tree] {
-        tree.ReadFromWindow();
-        tree.update();
-        dialog.update();
-    });
-}
+constexpr TreeChooserTraits kUnitTypeTraits{
+    kLayoutUnitType, kIdUnitTypeTree, kSlotUnitTypeDialog, kSlotUnitTypeTree, true, false};
+constexpr TreeChooserTraits kUpgradesTraits{kLayoutUpgrades,  kIdUpgradeTree, kSlotUpgradesDialog,
+                                            kSlotUpgradeTree, false,          true};
 
 } // namespace
 
-CUnitType::CUnitType(ControlTable& table, QWidget* parent)
-    : EditingDialog(kLayoutUnitType, table, parent),
-      tree_(Widgets().As<CoolTreeCtrl>(kIdUnitTypeTree)) {
-    FollowSelection(*this, *tree_);
-    table.Set(kSlotUnitTypeDialog, this);
-    table.Set(kSlotUnitTypeTree, tree_);
+TreeChooser::TreeChooser(const TreeChooserTraits& traits, ControlTable& table, QWidget* parent)
+    : EditingDialog(traits.layout, table, parent), traits_(traits),
+      tree_(Widgets().As<CoolTreeCtrl>(traits.treeId)) {
+    // Every selection change of the window goes into the tree's stored path,
+    // so that its highlight follows and the choice is there after the run.
+    connect(tree_, &CoolTreeCtrl::SelectionChanged, this, [this] {
+        tree_->ReadFromWindow();
+        tree_->update();
+        update();
+    });
+    Bind(traits.dialogSlot, this);
+    Bind(traits.treeSlot, tree_);
 }
 
-CUnitType::~CUnitType() {
-    Table().Forget(this);
-    Table().Forget(tree_);
-}
-
-void CUnitType::OnShown() {
+void TreeChooser::OnShown() {
+    if (traits_.refreshBeforeShowingPath)
+        tree_->Refresh();
     tree_->DoAction(kTreeShowStoredPath);
-    tree_->Refresh();
+    if (!traits_.refreshBeforeShowingPath)
+        tree_->Refresh();
     tree_->setFocus();
 }
 
-void CUnitType::OnOk() {
+void TreeChooser::OnOk() {
     const std::optional<SelectionPath> path = tree_->GetSelectionPath();
-    if (!path || path->level[0] == -1 || path->level[1] == -1) {
+    if (traits_.needsSecondLevel && (!path || path->level[0] == -1 || path->level[1] == -1)) {
         EndNotAccepted();
         return;
     }
     EditingDialog::OnOk();
 }
 
+CUnitType::CUnitType(ControlTable& table, QWidget* parent)
+    : TreeChooser(kUnitTypeTraits, table, parent) {}
+
 CUpgradesEdit::CUpgradesEdit(ControlTable& table, QWidget* parent)
-    : EditingDialog(kLayoutUpgrades, table, parent),
-      tree_(Widgets().As<CoolTreeCtrl>(kIdUpgradeTree)) {
-    FollowSelection(*this, *tree_);
-    table.Set(kSlotUpgradesDialog, this);
-    table.Set(kSlotUpgradeTree, tree_);
-}
-
-CUpgradesEdit::~CUpgradesEdit() {
-    Table().Forget(this);
-    Table().Forget(tree_);
-}
-
-void CUpgradesEdit::OnShown() {
-    tree_->Refresh();
-    tree_->DoAction(kTreeShowStoredPath);
-    tree_->setFocus();
-}
-
-void CUpgradesEdit::OnOk() {
-    tree_->ReadFromWindow();
-    EditingDialog::OnOk();
-}
+    : TreeChooser(kUpgradesTraits, table, parent) {}
 
 } // namespace plotwright::ui

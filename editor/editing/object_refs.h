@@ -1,0 +1,82 @@
+#pragma once
+// The objects a mission's calls refer to, and where each object is used. A
+// call refers to an object through the bound value of one of its arguments
+// (never through the text it shows): a zone, a map group or a dynamic group
+// (a map-group argument above the map's groups names a dynamic group), a
+// player, a timer, a switch, an objective, a trigger, or, for a briefing call,
+// its own page. Pages are numbered as the export numbers them: the n-th
+// briefing call of the script shows page n.
+
+#include "editor/editing/command_places.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plotwright::model {
+class Scenario;
+class TermCommand;
+} // namespace plotwright::model
+
+namespace plotwright::editing {
+
+enum class ObjectKind { Zone, MapGroup, DynGroup, Player, Timer, Switch, Objective, Page, Trigger };
+
+// Every kind, in the order lists offer them.
+const std::vector<ObjectKind>& ObjectKinds();
+// The model's name of the kind's text group ("zones", "groups", "dyngroups",
+// "players", "timers", "switches", "objectives", "pages", "blocks").
+std::string_view GroupNameOf(ObjectKind kind);
+std::optional<ObjectKind> KindOfGroup(std::string_view group);
+// The kind as a word of the user's language: "zone", "timer" ...
+std::string KindWord(ObjectKind kind);
+
+struct ObjectRef {
+    ObjectKind kind = ObjectKind::Zone;
+    int index = -1;
+    bool operator==(const ObjectRef&) const = default;
+};
+
+// The names of the objects of a kind, by index: the texts of its group, the
+// triggers' names, and "Page N" with the start of each page's text.
+std::vector<std::string> ObjectNames(const model::Scenario& scenario, ObjectKind kind);
+// The objects named `name` (a dynamic group also by its name without
+// "_Dyn"), of one kind or of all.
+std::vector<ObjectRef> FindObjects(const model::Scenario& scenario, std::string_view name,
+                                   std::optional<ObjectKind> kind = std::nullopt);
+
+// One argument of a call that refers to an object; the object's index may lie
+// outside its group (a value that names nothing).
+struct ArgumentRef {
+    int argument = 0;
+    ObjectRef object;
+};
+// The object argument i of a call refers to, if any; `page` is the number of
+// its page when the call is a briefing call (-1 otherwise).
+std::optional<ObjectRef> ReferenceOfArgument(const model::Scenario& scenario,
+                                             const model::TermCommand& call, int i, int page);
+// Whether the call shows a briefing page (and so takes the next page number).
+bool IsPageCall(const model::TermCommand& call);
+// The references of a call, with the same `page`.
+std::vector<ArgumentRef> ReferencesOf(const model::Scenario& scenario,
+                                      const model::TermCommand& call, int page);
+
+// A call that refers to an object.
+struct ObjectUse {
+    CommandPlace place;
+    const model::TermCommand* call = nullptr;
+    int argument = 0;
+};
+
+// Every call with its references, in script order; briefing calls numbered.
+void ForEachReference(const model::Scenario& scenario,
+                      const std::function<void(const model::TermCommand&, const CommandPlace&,
+                                               const ArgumentRef&)>& visit);
+
+// The calls that refer to the object, in script order (a call once per argument).
+std::vector<ObjectUse> WhereUsed(const model::Scenario& scenario, const ObjectRef& object);
+// How many calls refer to each object of the kind, by index.
+std::vector<int> UseCounts(const model::Scenario& scenario, ObjectKind kind);
+
+} // namespace plotwright::editing

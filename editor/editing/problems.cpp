@@ -1,0 +1,273 @@
+#include "editor/editing/problems.h"
+
+#include "editor/files/map_file.h"
+#include "editor/files/map_scenario.h"
+#include "editor/model/command_block.h"
+#include "editor/model/scenario.h"
+#include "editor/model/string_table.h"
+#include "editor/model/text_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+
+namespace plotwright::editing {
+
+using namespace plotwright::model;
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+class Checker {
+public:
+    explicit Checker(const Scenario& scenario) : scenario_(scenario) {}
+
+    void Add(Severity severity, ProblemKind kind, const CommandPlace& place, std::string text) {
+        problems_.push_back({severity, kind, place, std::move(text), std::nullopt});
+    }
+
+    void LeftOut(const std::vector<files::DroppedStatement>& statements);
+    // One pass over the calls: their own problems, and what they read and
+    // write for ReadsAndWrites.
+    void Calls();
+    void ScriptPath();
+    void ReadsAndWrites();
+    void Triggers();
+
+    std::vector<Problem> Take() {
+        std::stable_sort(
+            problems_.begin(), problems_.end(), [](const Problem& a, const Problem& b) {
+                return a.severity == Severity::Error && b.severity == Severity::Warning;
+            });
+        return std::move(problems_);
+    }
+
+private:
+    // Where an object is first tested and first set, and whether any call
+    // refers to it.
+    struct Uses {
+        std::optional<CommandPlace> firstTest, firstSet;
+        bool referred = false;
+    };
+
+    void Call(const TermCommand& call, const CommandPlace& place, int page);
+    void Reference(const TermCommand& call, const CommandPlace& place, int argument,
+                   const ObjectRef& object, int page);
+    // Whether the object exists, by the names of its kind (read once).
+    bool Names(ObjectKind kind, int index);
+    const std::vector<std::string>& NamesOf(ObjectKind kind);
+    std::string ObjectText(const ObjectRef& object);
+
+    const Scenario& scenario_;
+    std::vector<Problem> problems_;
+    std::map<ObjectKind, std::vector<std::string>> names_;
+    std::map<ObjectKind, std::vector<Uses>> uses_;
+};
+
+void Checker::LeftOut(const std::vector<files::DroppedStatement>& statements) {
+    const std::string form =
+        TxtOr("txtProblemLeftOut",
+              "%s was left out when the mission was read: an argument names no object of the map");
+    for (const files::DroppedStatement& statement : statements) {
+        const CommandPlace place =
+            statement.trigger >= 0 && statement.trigger < scenario_.Triggers().Count()
+                ? TriggerPlace(statement.trigger)
+                : CommandPlace{};
+        Add(Severity::Error, ProblemKind::LeftOut, place, FillPlaces(form, {statement.text}));
+        problems_.back().where = statement.where;
+    }
+    // Once for each list whose conditions all went: the first of them.
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const files::DroppedStatement& statement = statements[i];
+        const bool sameList = i > 0 && statements[i - 1].conditionList == statement.conditionList;
+        if (!statement.emptiedConditions || sameList)
+            continue;
+        const CommandPlace place =
+            statement.trigger >= 0 && statement.trigger < scenario_.Triggers().Count()
+                ? TriggerPlace(statement.trigger)
+                : CommandPlace{};
+        Add(Severity::Error, ProblemKind::NoConditionsLeft, place,
+            TxtOr("txtProblemNoConditionsLeft",
+                  "Every condition here was left out: saved as it is, it runs at once"));
+        problems_.back().where = statement.where;
+    }
+}
+
+void Checker::Calls() {
+    int pages = 0;
+    ForEachCallPlace(scenario_, [&](const TermCommand& call, const CommandPlace& place) {
+        if (!call.function)
+            return;
+        Call(call, place, IsPageCall(call) ? pages++ : -1);
+    });
+}
+
+void Checker::Call(const TermCommand& call, const CommandPlace& place, int page) {
+    if (const int gone = call.FirstGoneArgument(scenario_); gone >= 0) {
+        const std::string& group = call.function->group[gone];
+        const ObjectKind kind = group == kZonesGroup ? ObjectKind::Zone : ObjectKind::MapGroup;
+        Add(Severity::Error, ProblemKind::GoneObject, place,
+            FillPlaces(TxtOr("txtProblemGoneObject",
+                             "The map has no %s %s: the next map re-read removes this command"),
+                       {KindWord(kind), Quoted(call.argumentName[gone])}));
+        return; // its other arguments are numbered by a map it no longer fits
+    }
+    const Template& function = *call.function;
+    for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i) {
+        if (function.kind[i] != kArgSpecial)
+            continue;
+        const bool unfilled = function.group[i] == "pages" ? !call.page : call.value[i] == -1;
+        if (unfilled)
+            Add(Severity::Error, ProblemKind::Unfilled, place,
+                FillPlaces(TxtOr("txtProblemUnfilled", "Argument %s is not filled in"),
+                           {std::to_string(i + 1)}));
+    }
+    for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i)
+        if (const std::optional<ObjectRef> object = ReferenceOfArgument(scenario_, call, i, page))
+            Reference(call, place, i, *object, page);
+}
+
+void Checker::Reference(const TermCommand& call, const CommandPlace& place, int argument,
+                        const ObjectRef& object, int page) {
+    if (object.kind == ObjectKind::Page) {
+        if (!call.page)
+            return;
+        const std::string picture = call.page->picture.substr(0, call.page->picture.find('.'));
+        std::error_code ec;
+        if (picture.empty() ||
+            !std::filesystem::exists(
+                GameFilePath(scenario_.GameDirectory(), "Missions\\Pictures\\" + picture + ".gp"),
+                ec))
+            Add(Severity::Warning, ProblemKind::MissingPicture, place,
+                FillPlaces(TxtOr("txtProblemMissingPicture",
+                                 "The picture %s of briefing page %s is missing"),
+                           {Quoted(call.page->picture), std::to_string(page)}));
+        return;
+    }
+    if (!Names(object.kind, object.index)) {
+        if (object.kind == ObjectKind::Trigger)
+            Add(Severity::Error, ProblemKind::NoSuchTrigger, place,
+                FillPlaces(TxtOr("txtProblemNoTrigger", "Argument %s names no trigger"),
+                           {std::to_string(argument + 1)}));
+        else
+            Add(Severity::Error, ProblemKind::Unfilled, place,
+                FillPlaces(TxtOr("txtProblemUnfilled", "Argument %s is not filled in"),
+                           {std::to_string(argument + 1)}));
+        return;
+    }
+    std::vector<Uses>& uses = uses_[object.kind];
+    if (uses.empty())
+        uses.resize(NamesOf(object.kind).size());
+    Uses& use = uses[static_cast<size_t>(object.index)];
+    use.referred = true;
+    std::optional<CommandPlace>& first = place.condition ? use.firstTest : use.firstSet;
+    if (!first)
+        first = place;
+}
+
+void Checker::ScriptPath() {
+    const std::string& name = scenario_.MissionName();
+    if (!name.empty() && !files::ScriptPathFits(files::MissionScriptPath(name)))
+        Add(Severity::Error, ProblemKind::ScriptPathTooLong, {},
+            FillPlaces(TxtOr("txtProblemScriptPath",
+                             "The mission name %s is too long: its script path does not fit "
+                             "into the map"),
+                       {Quoted(name)}));
+}
+
+const std::vector<std::string>& Checker::NamesOf(ObjectKind kind) {
+    auto [names, added] = names_.try_emplace(kind);
+    if (added)
+        names->second = ObjectNames(scenario_, kind);
+    return names->second;
+}
+
+bool Checker::Names(ObjectKind kind, int index) {
+    return index >= 0 && index < static_cast<int>(NamesOf(kind).size());
+}
+
+std::string Checker::ObjectText(const ObjectRef& object) {
+    return KindWord(object.kind) + " " +
+           Quoted(NamesOf(object.kind)[static_cast<size_t>(object.index)]);
+}
+
+// Conditions read timers, switches and objectives, actions write them.
+void Checker::ReadsAndWrites() {
+    for (const ObjectKind kind : {ObjectKind::Timer, ObjectKind::Switch, ObjectKind::Objective}) {
+        const std::vector<Uses>& uses = uses_[kind];
+        for (size_t i = 0; i < uses.size(); ++i) {
+            const ObjectRef object{kind, static_cast<int>(i)};
+            if (uses[i].firstTest && !uses[i].firstSet)
+                Add(Severity::Warning, ProblemKind::TestedNeverSet, *uses[i].firstTest,
+                    FillPlaces(TxtOr("txtProblemTestedNeverSet",
+                                     "The %s is tested by conditions, but no action sets it"),
+                               {ObjectText(object)}));
+            if (uses[i].firstSet && !uses[i].firstTest)
+                Add(Severity::Warning, ProblemKind::SetNeverTested, *uses[i].firstSet,
+                    FillPlaces(TxtOr("txtProblemSetNeverTested",
+                                     "The %s is set by actions, but no condition tests it"),
+                               {ObjectText(object)}));
+        }
+    }
+    // Named objects: a name other than the one a new mission gives them.
+    const struct {
+        ObjectKind kind;
+        const char* prefix;
+        const char* suffix;
+    } named[] = {{ObjectKind::Timer, "txtTimer", ""},
+                 {ObjectKind::Switch, "txtSwitch", ""},
+                 {ObjectKind::DynGroup, "txtDynGroup", "_Dyn"}};
+    for (const auto& group : named) {
+        const std::vector<std::string>& names = NamesOf(group.kind);
+        const std::vector<Uses>& uses = uses_[group.kind];
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool referred = i < uses.size() && uses[i].referred;
+            if (referred || names[i] == Txt(group.prefix) + std::to_string(i) + group.suffix)
+                continue;
+            Add(Severity::Warning, ProblemKind::Unused, {},
+                FillPlaces(TxtOr("txtProblemUnused", "The %s is named, but no command uses it"),
+                           {ObjectText({group.kind, static_cast<int>(i)})}));
+        }
+    }
+}
+
+void Checker::Triggers() {
+    std::set<std::string> names;
+    const CommandSeq& triggers = scenario_.Triggers();
+    for (int t = 0; t < triggers.Count(); ++t) {
+        const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
+        if (!names.insert(trigger.Name()).second)
+            Add(Severity::Warning, ProblemKind::SameName, TriggerPlace(t),
+                FillPlaces(TxtOr("txtProblemSameName", "An earlier trigger is named %s too"),
+                           {Quoted(trigger.Name())}));
+        if (trigger.actions.Count() == 0)
+            Add(Severity::Warning, ProblemKind::NoActions, TriggerPlace(t),
+                TxtOr("txtProblemNoActions", "The trigger has no actions"));
+    }
+}
+
+} // namespace
+
+std::vector<Problem> CheckProblems(const Scenario& scenario,
+                                   const std::vector<files::DroppedStatement>& leftOut) {
+    Checker checker(scenario);
+    checker.LeftOut(leftOut);
+    checker.ScriptPath();
+    checker.Calls();
+    checker.ReadsAndWrites();
+    checker.Triggers();
+    return checker.Take();
+}
+
+int CountErrors(const std::vector<Problem>& problems) {
+    return static_cast<int>(std::count_if(problems.begin(), problems.end(), [](const Problem& p) {
+        return p.severity == Severity::Error;
+    }));
+}
+
+} // namespace plotwright::editing

@@ -1,0 +1,49 @@
+// Cost of the problems check, where-used and find on generated missions of
+// 256 and 2000 triggers with 20 commands each (missiongen --large): the check
+// runs after every edit in the window, find and where-used at every keystroke
+// of the find window.
+
+#include "editor/editing/find_text.h"
+#include "editor/editing/object_refs.h"
+#include "editor/editing/problems.h"
+#include "large_mission_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace plotwright::editing;
+using editingbench::LargeMission;
+
+namespace {
+
+void CheckProblemsOf(benchmark::State& state) {
+    LargeMission& mission = LargeMission::Get(static_cast<int>(state.range(0)));
+    size_t problems = 0;
+    for (auto _ : state) {
+        const std::vector<Problem> found = mission.Editor().Problems();
+        problems = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["problems"] = static_cast<double>(problems);
+}
+
+// A text of many matches, then an object's uses.
+void FindAndWhereUsed(benchmark::State& state) {
+    LargeMission& mission = LargeMission::Get(static_cast<int>(state.range(0)));
+    const std::vector<ObjectRef> ford = FindObjects(mission.Editor(), "Old Ford");
+    if (ford.empty()) {
+        state.SkipWithError("the zone Old Ford is not on the map");
+        return;
+    }
+    size_t matches = 0;
+    for (auto _ : state) {
+        matches = FindText(mission.Editor(), "old ford").size();
+        matches += WhereUsed(mission.Editor(), ford[0]).size();
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+}
+
+BENCHMARK(CheckProblemsOf)->Arg(256)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindAndWhereUsed)->Arg(256)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace

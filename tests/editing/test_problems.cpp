@@ -1,0 +1,309 @@
+// The problems check, where-used and find of the editing layer. The check: a
+// table of small missions on the sample map, each with exactly one problem
+// of its kind, and the sample mission with no error. Where-used and find on
+// the sample mission; the places they give are the tree items that show the
+// matches.
+
+#include "editor/editing/find_text.h"
+#include "editor/editing/object_refs.h"
+#include "editor/editing/problems.h"
+#include "editor/files/script_reader.h"
+#include "platform/cp1251.h"
+#include "scen_editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace plotwright::model;
+using namespace plotwright::files;
+using namespace plotwright::editing;
+using namespace editingtest;
+
+namespace {
+
+class ProblemsTest : public ScenEditorTest {
+public:
+    // One trigger that has no problem: ALWAYS, send the first map group to
+    // the first zone.
+    void BuildBase() {
+        CommandBlock& base = AppendTrigger("Base");
+        base.actions.Append(MakeCommand("SendGroup", {0, 0}));
+        editor->UpdateTexts();
+    }
+    std::unique_ptr<TermCommand> PageCall(const std::string& picture) {
+        auto call = MakeCommand("ShowPageEx", {0});
+        call->page = std::make_unique<PageRecord>(PageRecord{0, picture, "Dawn at the ford."});
+        call->UpdateText(*editor);
+        return call;
+    }
+    // Opens the sample mission Thornvale from a copy of the whole sample.
+    MissionState OpenSample() {
+        onGame->game.CopyWholeSample();
+        MissionState state;
+        EXPECT_TRUE(OpenMission(*editor, "Maps\\Thornvale.m3d", false, state));
+        editor->RefreshTree();
+        return state;
+    }
+    // The text of the tree item at a place, without its mark.
+    std::string ItemText(const CommandPlace& place) {
+        const TreeItem* item = tree.view.ItemAt(place.path);
+        if (!item)
+            return "(no item)";
+        const std::string& text = item->text;
+        return text.size() >= 2 && text[0] == '&' ? text.substr(2) : text;
+    }
+};
+
+struct ProblemCase {
+    const char* label;
+    // Adds the one problem to the base mission; returns what the reader left out.
+    std::function<std::vector<DroppedStatement>(ProblemsTest&)> make;
+    ProblemKind kind;
+    Severity severity;
+    std::string textPart;
+};
+
+class OneProblem : public ProblemsTest, public ::testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(OneProblem, IsTheOnlyProblemOfItsMission) {
+    BuildBase();
+    const std::vector<DroppedStatement> leftOut = GetParam().make(*this);
+    editor->UpdateTexts();
+    const std::vector<Problem> problems = CheckProblems(*editor, leftOut);
+    std::string texts;
+    for (const Problem& problem : problems)
+        texts += problem.text + "\n";
+    ASSERT_EQ(problems.size(), 1u) << texts;
+    EXPECT_EQ(problems[0].kind, GetParam().kind);
+    EXPECT_EQ(problems[0].severity, GetParam().severity);
+    EXPECT_NE(problems[0].text.find(GetParam().textPart), std::string::npos) << problems[0].text;
+    EXPECT_EQ(CountErrors(problems), GetParam().severity == Severity::Error ? 1 : 0);
+}
+
+std::vector<DroppedStatement> None() {
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OneProblem,
+    ::testing::Values(
+        ProblemCase{"LeftOutByTheReader",
+                    [](ProblemsTest& test) {
+                        const std::string group = test.editor->MapGroups()[0];
+                        MissionTexts texts;
+                        texts.script = "#SCRIPT\r\nCONDITION \t ALWAYS\r\nACTION \t\t\r\n"
+                                       "\tSendGroup( " +
+                                       group +
+                                       ",Z0 ), \r\n"
+                                       "\tSendGroup( " +
+                                       group + ",Nowhere ) \r\n#END\r\n";
+                        texts.script.replace(texts.script.find("Z0"), 2, test.editor->Zones()[0]);
+                        MissionState state;
+                        ReadMissionTexts(*test.editor, texts, state);
+                        test.editor->Trigger(0)->text = "Base";
+                        EXPECT_EQ(state.dropped.size(), 1u);
+                        return state.dropped;
+                    },
+                    ProblemKind::LeftOut, Severity::Error, "Nowhere"},
+        ProblemCase{"ZoneGoneFromTheMap",
+                    [](ProblemsTest& test) {
+                        // A call on the last zone, then a map without it.
+                        TextList& zones = test.editor->Zones();
+                        test.editor->Trigger(0)->actions.Append(
+                            test.MakeCommand("SendGroup", {0, zones.Count() - 1}));
+                        TextList fewer;
+                        for (int z = 0; z + 1 < zones.Count(); ++z)
+                            fewer.Add(zones[z]);
+                        zones = fewer;
+                        return None();
+                    },
+                    ProblemKind::GoneObject, Severity::Error, "zone"},
+        ProblemCase{
+            "SwitchOutOfItsGroup",
+            [](ProblemsTest& test) {
+                test.editor->Trigger(0)->actions.Append(test.MakeCommand("SetSwitch", {300, 1}));
+                return None();
+            },
+            ProblemKind::Unfilled, Severity::Error, "Argument 1"},
+        ProblemCase{"PageCallWithoutPage",
+                    [](ProblemsTest& test) {
+                        test.editor->Trigger(0)->actions.Append(
+                            test.MakeCommand("ShowPageEx", {0}));
+                        return None();
+                    },
+                    ProblemKind::Unfilled, Severity::Error, "Argument 1"},
+        ProblemCase{"TriggerNumberNamingNoTrigger",
+                    [](ProblemsTest& test) {
+                        test.editor->Trigger(0)->actions.Append(
+                            test.MakeCommand("RunTrigger", {7}));
+                        return None();
+                    },
+                    ProblemKind::NoSuchTrigger, Severity::Error, "no trigger"},
+        ProblemCase{"MissionNameTooLongForTheMap",
+                    [](ProblemsTest& test) {
+                        test.editor->SetMissionName(std::string(100, 'x'));
+                        return None();
+                    },
+                    ProblemKind::ScriptPathTooLong, Severity::Error, "too long"},
+        ProblemCase{"SwitchTestedNeverSet",
+                    [](ProblemsTest& test) {
+                        test.editor->Trigger(0)->conditions.Append(
+                            test.MakeCommand("IsSwitchOn", {3}));
+                        return None();
+                    },
+                    ProblemKind::TestedNeverSet, Severity::Warning, "Switch3"},
+        ProblemCase{
+            "TimerStartedNeverTested",
+            [](ProblemsTest& test) {
+                test.editor->Trigger(0)->actions.Append(test.MakeCommand("StartTimer", {2, 30}));
+                return None();
+            },
+            ProblemKind::SetNeverTested, Severity::Warning, "Timer2"},
+        ProblemCase{"NamedTimerNobodyUses",
+                    [](ProblemsTest& test) {
+                        test.editor->GetGroup(kTimersGroup)[2] = "Countdown";
+                        return None();
+                    },
+                    ProblemKind::Unused, Severity::Warning, "Countdown"},
+        ProblemCase{
+            "TwoTriggersOfOneName",
+            [](ProblemsTest& test) {
+                test.AppendTrigger("Base").actions.Append(test.MakeCommand("SendGroup", {0, 0}));
+                return None();
+            },
+            ProblemKind::SameName, Severity::Warning, "Base"},
+        ProblemCase{"TriggerWithoutActions",
+                    [](ProblemsTest& test) {
+                        test.AppendTrigger("Idle");
+                        return None();
+                    },
+                    ProblemKind::NoActions, Severity::Warning, "no actions"},
+        ProblemCase{"PagePictureMissing",
+                    [](ProblemsTest& test) {
+                        test.editor->Trigger(0)->actions.Append(test.PageCall("Nowhere.gp"));
+                        return None();
+                    },
+                    ProblemKind::MissingPicture, Severity::Warning, "Nowhere.gp"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// A trigger or IF block whose conditions were all left out reads as one
+// without conditions: saved, it would run at once. That is an error of its
+// own, once for the list; one condition left of two is not.
+TEST_F(ProblemsTest, ConditionsAllLeftOutAreAnErrorOfTheirOwn) {
+    const std::string group = editor->MapGroups()[0];
+    const std::string zone = editor->Zones()[0];
+    const std::string gone = "GroupInZone( " + group + ",Nowhere )";
+    MissionTexts texts;
+    texts.script = "#SCRIPT\r\n"
+                   "CONDITION \t" +
+                   gone + " AND " + gone +
+                   "\r\nACTION \t\t\r\n"
+                   "\tSendGroup( " +
+                   group + "," + zone +
+                   " ) \r\n"
+                   "CONDITION \t" +
+                   gone + " AND GroupInZone( " + group + "," + zone +
+                   " )\r\n"
+                   "ACTION \t\t\r\n"
+                   "\tIF " +
+                   gone + "\r\n\t[\r\n\t\tSendGroup( " + group + "," + zone +
+                   " ) \r\n\t]\r\n#END\r\n";
+    MissionState state;
+    ReadMissionTexts(*editor, texts, state);
+    ASSERT_EQ(state.dropped.size(), 4u);
+    std::vector<std::pair<ProblemKind, int>> found;
+    for (const Problem& problem : CheckProblems(*editor, state.dropped))
+        if (problem.severity == Severity::Error)
+            found.push_back({problem.kind, problem.place.trigger});
+    const std::vector<std::pair<ProblemKind, int>> expected = {
+        {ProblemKind::LeftOut, 0},          {ProblemKind::LeftOut, 0},
+        {ProblemKind::LeftOut, 1},          {ProblemKind::LeftOut, 1},
+        {ProblemKind::NoConditionsLeft, 0}, {ProblemKind::NoConditionsLeft, 1}};
+    EXPECT_EQ(found, expected) << "the second trigger keeps a condition; its IF block does not";
+}
+
+TEST_F(ProblemsTest, AMissionWithoutFaultsHasNoProblems) {
+    BuildBase();
+    CommandBlock& second = AppendTrigger("Second");
+    second.conditions.Append(MakeCommand("IsSwitchOn", {3}));
+    second.actions.Append(MakeCommand("SetSwitch", {3, 0}));
+    second.actions.Append(PageCall("Castle.gp"));
+    editor->UpdateTexts();
+    EXPECT_TRUE(CheckProblems(*editor).empty());
+}
+
+TEST_F(ProblemsTest, TheSampleMissionHasNoError) {
+    const MissionState state = OpenSample();
+    const std::vector<Problem> problems = CheckProblems(*editor, state.dropped);
+    for (const Problem& problem : problems)
+        EXPECT_EQ(problem.severity, Severity::Warning) << problem.text;
+}
+
+// A problem's place is the item of the call in the tree, also inside an IF
+// block, and errors come before warnings.
+TEST_F(ProblemsTest, ProblemsArePlacedOnTheirTreeItems) {
+    BuildSample(); // trigger "A" with an IF block, trigger "B" without actions
+    IfOf(TriggerAt(0), 1).thenActions.Append(MakeCommand("RunTrigger", {9}));
+    editor->UpdateTexts();
+    editor->RefreshTree();
+    const std::vector<Problem> problems = CheckProblems(*editor);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::NoSuchTrigger);
+    EXPECT_EQ(problems[0].place.path, Path({0, 1, 1, 1, 2}));
+    EXPECT_EQ(ItemText(problems[0].place), problems[0].place.command->text);
+    EXPECT_EQ(problems[1].kind, ProblemKind::NoActions);
+    EXPECT_EQ(ItemText(problems[1].place), "B");
+}
+
+TEST_F(ProblemsTest, WhereUsedFollowsTheBoundValues) {
+    OpenSample();
+    const std::vector<ObjectRef> ford = FindObjects(*editor, "Old Ford");
+    ASSERT_EQ(ford.size(), 1u);
+    EXPECT_EQ(ford[0].kind, ObjectKind::Zone);
+    const std::vector<ObjectUse> uses = WhereUsed(*editor, ford[0]);
+    EXPECT_GE(uses.size(), 2u);
+    for (const ObjectUse& use : uses) {
+        EXPECT_NE(use.call->text.find("Old Ford"), std::string::npos) << use.call->text;
+        EXPECT_EQ(ItemText(use.place), use.call->text);
+    }
+    EXPECT_EQ(UseCounts(*editor, ObjectKind::Zone)[static_cast<size_t>(ford[0].index)],
+              static_cast<int>(uses.size()));
+
+    // A dynamic group is found by its name without "_Dyn", and its uses are
+    // those of CreateObject0 (a dynamic-group argument) and of the calls that
+    // name it in a map-group argument alike.
+    const std::vector<ObjectRef> relief = FindObjects(*editor, "Relief", ObjectKind::DynGroup);
+    ASSERT_EQ(relief.size(), 1u);
+    std::set<std::string> functions;
+    for (const ObjectUse& use : WhereUsed(*editor, relief[0]))
+        functions.insert(use.call->function->name);
+    EXPECT_TRUE(functions.count("CreateObject0"));
+    EXPECT_TRUE(functions.count("SendGroup"));
+
+    // Renaming the zone changes no use: they follow the value, not the text.
+    editor->Zones()[ford[0].index] = "Old Bridge";
+    EXPECT_EQ(WhereUsed(*editor, ford[0]).size(), uses.size());
+    EXPECT_TRUE(FindObjects(*editor, "Old Ford").empty());
+}
+
+TEST_F(ProblemsTest, FindIgnoresLetterCaseInLatinAndCyrillic) {
+    OpenSample();
+    const std::vector<TextMatch> ford = FindText(*editor, "OLD FORD");
+    ASSERT_GE(ford.size(), 2u);
+    for (const TextMatch& match : ford) {
+        EXPECT_TRUE(ContainsText(match.text, "old ford")) << match.text;
+        EXPECT_EQ(ItemText(match.place), match.text);
+    }
+    for (size_t i = 1; i < ford.size(); ++i)
+        EXPECT_LE(ford[i - 1].place.trigger, ford[i].place.trigger) << "tree order";
+
+    // Data in 1251: Cyrillic capitals find small letters.
+    editor->Trigger(0)->text = platform::Utf8ToCp1251("Атака у брода");
+    const std::vector<TextMatch> cyrillic = FindText(*editor, platform::Utf8ToCp1251("БРОДА"));
+    ASSERT_EQ(cyrillic.size(), 1u);
+    EXPECT_EQ(cyrillic[0].place.path, Path({0}));
+    EXPECT_TRUE(FindText(*editor, "").empty());
+}
+
+} // namespace
