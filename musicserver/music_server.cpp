@@ -349,6 +349,7 @@ void MusicServer::Stop() {
         buffer->SetCurrentPosition(0);
     }
     writePosition_ = 0;
+    ahead_.Clear();
     if (decoderOpen_) {
         ov_clear(&decoder_); // closes the file through the stock close callback
         decoderOpen_ = false;
@@ -378,8 +379,8 @@ void MusicServer::Refill() {
     if (state_ != State::Playing)
         return;
     SoundBuffer* buffer = Current();
-    char pcm[kReadBytes];
-    long got = ov_read(&decoder_, pcm, static_cast<int>(kReadBytes), 0, 2, 1, &section_);
+    const char* pcm = nullptr;
+    long got = ahead_.Next(decoder_, kReadBytes, &section_, &pcm);
     if (got > 0) {
         failedReads_ = 0;
         LockedRegion region;

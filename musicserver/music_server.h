@@ -6,6 +6,7 @@
 
 #include "musicserver/buffer_cache.h"
 #include "musicserver/control_block.h"
+#include "musicserver/decode_ahead.h"
 #include "musicserver/sound.h"
 
 #include <cstdint>
@@ -90,6 +91,7 @@ private:
     std::FILE* file_ = nullptr;
     OggVorbis_File decoder_{};
     bool decoderOpen_ = false;
+    DecodeAhead ahead_; // the decoder's output, a second at a time
     int section_ = 0;
     std::uint16_t channels_ = 0;
     std::uint32_t rate_ = 0;

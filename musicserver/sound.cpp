@@ -11,7 +11,10 @@ namespace {
 
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
-constexpr int kDeviceFrames = 2048;
+// Each callback wakes the device's thread, which costs more than the mixing
+// itself; 4096 frames keep the wake-ups at about 11 a second, and the time from
+// starting a buffer to its first sound at the device under a tenth of a second.
+constexpr int kDeviceFrames = 4096;
 
 std::int16_t Clamp16(std::int32_t value) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, -32768, 32767));

@@ -123,7 +123,7 @@ private:
 class SoundDevice {
 public:
     // Opens the default output device: 44100 Hz 16-bit stereo, or the rate and
-    // channel count it offers; about 2048 frames per callback. The device starts
+    // channel count it offers; about 4096 frames (93 ms) per callback. The device starts
     // halted. Needs the SDL audio subsystem initialised. Nothing on failure,
     // with the reason in *error.
     static std::unique_ptr<SoundDevice> Open(std::string* error);

@@ -1,6 +1,6 @@
 // Benchmarks of the music server as a real process on SDL's disk driver:
 //  - CPU time per minute of 44100 Hz stereo music, next to oggdec decoding the
-//    same file in the same run (goal: within 2.5 times oggdec's);
+//    same file in the same run (goal: within 2.0 times oggdec's);
 //  - time from the play command to the first sound at the device (goal: 95th
 //    percentile at most 200 ms).
 // Both play in real time; the first takes about a minute, the second about 15 s.
