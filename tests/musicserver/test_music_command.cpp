@@ -85,15 +85,16 @@ TEST_F(MusicCommandTest, AnyCommandWordAndAGameKilledInsideItsCriticalSection) {
 
     // A game that dies holding the mutex lets it go with its death.
     const fs::path holding = fixture.dir() / "hold.out";
-    ChildProcess holder(KorunSimProgram(), {"music", "hold", "60000"}, fixture.ServerEnvironment(),
-                        fixture.dir() / "hold.err", holding);
+    testsupport::ProcessOptions options = fixture.ServerOptions("hold.err");
+    options.stdoutFile = holding;
+    ChildProcess holder(KorunSimProgram(), {"music", "hold", "60000"}, options);
     for (int i = 0; i < 500 && std::ifstream(holding).peek() == EOF; ++i)
         std::this_thread::sleep_for(10ms);
     std::ifstream in(holding);
     std::string line;
     std::getline(in, line);
     ASSERT_EQ(line, "holding");
-    kill(holder.pid(), SIGKILL);
+    kill(holder.Pid(), SIGKILL);
     EXPECT_TRUE(holder.Wait(5s).has_value());
     EXPECT_EQ(Music({"volume", "40"}).code, std::optional<int>(0));
     EXPECT_EQ(Music({"status"}).out, "stopped=1 length=0 command=0\n");
