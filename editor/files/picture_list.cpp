@@ -30,12 +30,18 @@ bool IsGpName(std::string_view name) {
 } // namespace
 
 void PictureList::Read(const std::string& gameDirectory, const GpBackground& background) {
+    List(gameDirectory);
+    Open(background);
+}
+
+void PictureList::List(const std::string& gameDirectory) {
     entries_.Clear();
+    paths_.clear();
+    read_ = false;
     const fs::path folder = GameFilePath(gameDirectory, kPicturesFolder);
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     Check(!ec && fs::is_directory(folder), "Cannot find Vantorra pictures directory.");
-    int opened = 0;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec)
             break;
@@ -47,26 +53,38 @@ void PictureList::Read(const std::string& gameDirectory, const GpBackground& bac
         if (!IsGpName(entry.fileName))
             continue;
         entry.label = entry.fileName.substr(0, entry.fileName.find('.'));
-        if (opened < kMaxOpenedPictures) {
-            std::string problem;
-            if (std::optional<GpPicture> picture =
-                    ReadGpPicture(it->path(), palette_, background, &problem)) {
-                entry.picture = std::move(*picture);
-                entry.opened = true;
-                ++opened;
-                for (int i = 0; i < entry.FrameCount(); ++i)
-                    if (!entry.picture.frames[static_cast<size_t>(i)].decoded) {
-                        entry.problem = "frame " + std::to_string(i + 1) + ": " +
-                                        entry.picture.frames[static_cast<size_t>(i)].problem;
-                        break;
-                    }
-            } else {
-                entry.problem = problem;
-            }
-        } else {
-            entry.problem = "more than " + std::to_string(kMaxOpenedPictures) + " pictures";
-        }
         entries_.Add(std::move(entry));
+        paths_.push_back(it->path());
+    }
+}
+
+void PictureList::Open(const GpBackground& background) {
+    if (read_)
+        return;
+    read_ = true;
+    int opened = 0;
+    for (int i = 0; i < entries_.Count(); ++i) {
+        PictureEntry& entry = entries_[i];
+        if (opened >= kMaxOpenedPictures) {
+            entry.problem = "more than " + std::to_string(kMaxOpenedPictures) + " pictures";
+            continue;
+        }
+        std::string problem;
+        std::optional<GpPicture> picture =
+            ReadGpPicture(paths_[static_cast<size_t>(i)], palette_, background, &problem);
+        if (!picture) {
+            entry.problem = problem;
+            continue;
+        }
+        entry.picture = std::move(*picture);
+        entry.opened = true;
+        ++opened;
+        for (int f = 0; f < entry.FrameCount(); ++f)
+            if (!entry.picture.frames[static_cast<size_t>(f)].decoded) {
+                entry.problem = "frame " + std::to_string(f + 1) + ": " +
+                                entry.picture.frames[static_cast<size_t>(f)].problem;
+                break;
+            }
     }
 }
 

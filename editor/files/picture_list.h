@@ -1,14 +1,16 @@
 #pragma once
 // The briefing pictures the page dialog offers: every "*.gp" file of the game
-// directory's Missions\Pictures folder, read once at start-up, in the order the
-// folder lists them.
+// directory's Missions\Pictures folder, listed at start-up and read once, in the
+// order the folder lists them.
 
 #include "editor/files/gp_picture.h"
 #include "editor/model/bounded_list.h"
 #include "editor/model/text_node.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plotwright::files {
 
@@ -28,10 +30,16 @@ struct PictureEntry {
 class PictureList {
 public:
     // Reads the folder of the game directory (a game path, 1251; empty for the
-    // current directory). Throws "Cannot find Vantorra pictures directory."
-    // when the folder cannot be listed and "List is overfilled." for more than
-    // 256 files. A file or frame that cannot be decoded never throws.
+    // current directory): List, then Open.
     void Read(const std::string& gameDirectory, const GpBackground& background = {});
+    // Lists the folder's pictures without reading them. Throws "Cannot find
+    // Vantorra pictures directory." when the folder cannot be listed and "List
+    // is overfilled." for more than 256 files.
+    void List(const std::string& gameDirectory);
+    // Reads the pictures listed, once; a file or frame that cannot be decoded
+    // never throws. Until then every entry is listed but not opened.
+    void Open(const GpBackground& background = {});
+    bool IsRead() const { return read_; }
 
     int Count() const { return entries_.Count(); }
     const PictureEntry& operator[](int index) const { return entries_[index]; }
@@ -53,6 +61,8 @@ public:
 
 private:
     model::BoundedList<PictureEntry> entries_;
+    std::vector<std::filesystem::path> paths_; // of the entries, on the host
+    bool read_ = true;                         // nothing listed, nothing to read
     GpPalette palette_{};
 };
 

@@ -18,10 +18,10 @@ CPlotwrightApp::CPlotwrightApp(int& argc, char** argv) : QApplication(argc, argv
     setApplicationName(QStringLiteral("Plotwright"));
     // The desktop entry plotwright.desktop: its name and icon go with the window.
     setDesktopFileName(QStringLiteral("plotwright"));
-    setWindowIcon(PlotwrightIcon());
 }
 
 int CPlotwrightApp::Run(const editing::EditorArguments& arguments) {
+    setWindowIcon(PlotwrightIcon());
     InstallQtMessageBoxes();
     try {
         EditorSettings settings;

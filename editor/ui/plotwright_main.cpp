@@ -1,6 +1,7 @@
 // plotwright [--game-dir DIR] [MISSION]: the scenario editor.
 
 #include "editor/editing/editor_arguments.h"
+#include "editor/ui/font_warm_up.h"
 #include "editor/ui/plotwright_app.h"
 
 #include <cstdio>
@@ -30,8 +31,10 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
+    FontConfigWarmUp fonts;
     // Qt is given the program's name only: the arguments are the editor's.
     int qtArgc = 1;
     CPlotwrightApp app(qtArgc, argv);
+    fonts.Wait();
     return app.Run(arguments);
 }

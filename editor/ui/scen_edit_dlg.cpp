@@ -690,7 +690,13 @@ void CScenEditDlg::FillUpgradeTree() {
 // --- the game launcher
 
 void CScenEditDlg::ReadBriefingPictures() {
-    editPage_->ReadPictures(editor_->GameDirectory());
+    // Listed now, so that a missing folder stops the start; decoded once the
+    // window has painted (AfterFirstPaint) or when the page dialog needs them.
+    editPage_->ListPictures(editor_->GameDirectory());
+}
+
+void CScenEditDlg::AfterFirstPaint() {
+    RunGuarded([this] { editPage_->ReadListedPictures(); });
 }
 
 void CScenEditDlg::WriteMissionPicture() {
@@ -912,6 +918,11 @@ void CScenEditDlg::paintEvent(QPaintEvent*) {
     const QRect client = ClientRect();
     TileBitmap(dc, SkinBitmap(skinbmp::kBackground), client);
     DrawFrame(dc, PanelRect(), Txt("txtMissionScript"), false);
+    if (!firstPainted_) {
+        firstPainted_ = true;
+        // Runs once this first picture of the window has gone to the screen.
+        QTimer::singleShot(0, this, [this] { AfterFirstPaint(); });
+    }
 }
 
 } // namespace plotwright::ui

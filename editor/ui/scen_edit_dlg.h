@@ -248,6 +248,8 @@ private:
     // Steps handed to the mission properties and briefing page dialogs and to
     // the game launcher.
     void ReadBriefingPictures();
+    // The start's work that the first painted window does not need.
+    void AfterFirstPaint();
     void WriteMissionPicture();
     void ClearPropertiesPicture();
     void EditProperties();
@@ -294,6 +296,7 @@ private:
 
     bool initialised_ = false;
     bool firstShown_ = false;
+    bool firstPainted_ = false;
     bool recoveryOffered_ = false; // the recovery question was asked (or had no file)
     bool restoringWork_ = false;
     bool closing_ = false;

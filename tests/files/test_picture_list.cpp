@@ -105,6 +105,28 @@ TEST_F(PictureListTest, ReadsEveryGpFileOfTheFolder) {
     EXPECT_TRUE(list.AllDecoded());
 }
 
+// The editor lists the pictures at start and reads them after its first paint.
+TEST_F(PictureListTest, ListedPicturesAreReadOnceWhenOpened) {
+    WriteFile(Folder() / "Castle.gp", Picture(3));
+    PictureList list;
+    list.List(Game());
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_FALSE(list.IsRead());
+    EXPECT_FALSE(list[0].opened);
+    EXPECT_EQ(list[0].label, "Castle");
+
+    list.Open();
+    EXPECT_TRUE(list.IsRead());
+    EXPECT_TRUE(list[0].opened);
+    EXPECT_EQ(list[0].FrameCount(), 3);
+    WriteFile(Folder() / "Castle.gp", Picture(1));
+    list.Open();
+    EXPECT_EQ(list[0].FrameCount(), 3) << "read once";
+
+    PictureList missing;
+    EXPECT_THROW(missing.List(platform::GamePathFromHost(Folder() / "none")), std::exception);
+}
+
 TEST_F(PictureListTest, TreeHasOneItemPerPictureAndOnePerFrame) {
     WriteFile(Folder() / "Harbour.gp", Picture(2));
     WriteFile(Folder() / "Camp.gp", Picture(4));

@@ -48,11 +48,23 @@ CEditPage::CEditPage(ControlTable& table, QWidget* parent)
 }
 
 void CEditPage::ReadPictures(const std::string& gameDirectory) {
-    pictures_.Read(gameDirectory, FillTextureRgb);
+    ListPictures(gameDirectory);
+    ReadListedPictures();
+}
+
+void CEditPage::ListPictures(const std::string& gameDirectory) {
+    pictures_.List(gameDirectory);
+}
+
+void CEditPage::ReadListedPictures() {
+    if (pictures_.IsRead())
+        return;
+    pictures_.Open(FillTextureRgb);
     tree_->SetTree(pictures_.BuildTree());
 }
 
 void CEditPage::OnShown() {
+    ReadListedPictures();
     text_->setFont(Gdi().itemFont);
     const ScenEditor* editor = Editor();
     const int value = editor ? editor->ExchangeValue() : -1;

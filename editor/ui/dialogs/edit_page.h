@@ -45,6 +45,11 @@ public:
     // gives the tree its items. Throws "Cannot find Vantorra pictures
     // directory." when the folder is missing.
     void ReadPictures(const std::string& gameDirectory);
+    // Lists them now, with the errors of ReadPictures, and reads them later:
+    // with ReadListedPictures, or when the dialog is first shown.
+    void ListPictures(const std::string& gameDirectory);
+    // Reads the pictures listed and gives the tree its items, the first time.
+    void ReadListedPictures();
 
     const PagePictures& Pictures() const { return pictures_; }
     skin::CoolTreeCtrl* Tree() const { return tree_; }

@@ -16,9 +16,22 @@ PagePictures::PagePictures() : list_(std::make_unique<PictureList>()) {}
 PagePictures::~PagePictures() = default;
 
 void PagePictures::Read(const std::string& gameDirectory, const Background& background) {
+    List(gameDirectory);
+    Open(background);
+}
+
+void PagePictures::List(const std::string& gameDirectory) {
     auto list = std::make_unique<PictureList>();
-    list->Read(gameDirectory, background);
+    list->List(gameDirectory);
     list_ = std::move(list);
+}
+
+void PagePictures::Open(const Background& background) {
+    list_->Open(background);
+}
+
+bool PagePictures::IsRead() const {
+    return list_->IsRead();
 }
 
 int PagePictures::Count() const {

@@ -1,6 +1,7 @@
 #pragma once
-// The briefing pictures of the page dialog, read once at start-up from the
-// game directory's Missions\Pictures folder, and the previews of their frames.
+// The briefing pictures of the page dialog, listed at start-up from the game
+// directory's Missions\Pictures folder and read once, and the previews of
+// their frames.
 
 #include "editor/model/text_node.h"
 
@@ -29,10 +30,15 @@ public:
     PagePictures(const PagePictures&) = delete;
     PagePictures& operator=(const PagePictures&) = delete;
 
-    // Reads the folder of the game directory (a game path). Throws "Cannot find
-    // Vantorra pictures directory." when there is none; a picture that cannot
-    // be decoded never throws.
+    // Reads the folder of the game directory (a game path): List, then Open.
     void Read(const std::string& gameDirectory, const Background& background);
+    // Lists the folder's pictures. Throws "Cannot find Vantorra pictures
+    // directory." when there is none, and "List is overfilled." for too many.
+    void List(const std::string& gameDirectory);
+    // Reads the pictures listed, the first time; a picture that cannot be
+    // decoded never throws.
+    void Open(const Background& background);
+    bool IsRead() const;
 
     int Count() const;
     const std::string& FileName(int picture) const;
