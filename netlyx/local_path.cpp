@@ -13,16 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (platform::LowerCase1251(static_cast<unsigned char>(a[i])) !=
-            platform::LowerCase1251(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool IsWithin(const fs::path& path, const fs::path& folder) {
     auto p = path.begin();
     for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
@@ -57,7 +47,7 @@ fs::path EntryIgnoringCase(const fs::path& folder, std::string_view name) {
         return exact;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (EqualIgnoringCase(platform::Utf8ToCp1251(entry), name))
+        if (platform::EqualIgnoringCase1251(platform::Utf8ToCp1251(entry), name))
             return entry;
     }
     return exact;
@@ -87,7 +77,7 @@ std::optional<fs::path> ResolveLocalPath(const fs::path& programFolder,
             components.push_back(current);
         current.clear();
     }
-    if (components.empty() || EqualIgnoringCase(components.front(), "INTERNET"))
+    if (components.empty() || platform::EqualIgnoringCase1251(components.front(), "INTERNET"))
         return std::nullopt;
 
     fs::path result = programFolder;

@@ -7,19 +7,6 @@
 #include <optional>
 
 namespace netlyx {
-namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (platform::LowerCase1251(static_cast<unsigned char>(a[i])) !=
-            platform::LowerCase1251(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::vector<UpdateEntry> UpdateEntries(const Lines& updateList) {
     std::vector<UpdateEntry> entries;
@@ -34,7 +21,7 @@ void DropIncompleteTriple(Lines& lines) {
 
 std::ptrdiff_t FindTriple(const Lines& downloaded, std::string_view address) {
     for (size_t k = 0; k + 2 < downloaded.size(); k += 3)
-        if (EqualIgnoringCase(downloaded[k], address))
+        if (platform::EqualIgnoringCase1251(downloaded[k], address))
             return static_cast<std::ptrdiff_t>(k);
     return -1;
 }

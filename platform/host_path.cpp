@@ -12,16 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerCase1251(static_cast<unsigned char>(a[i])) !=
-            LowerCase1251(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The entry of `dir` named `component` (1251), preferring an exact match.
 // Empty when neither it nor a differently cased twin exists.
 std::string FindEntry(const fs::path& dir, const std::string& component) {
@@ -32,7 +22,7 @@ std::string FindEntry(const fs::path& dir, const std::string& component) {
     for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (EqualIgnoringCase(Utf8ToCp1251(name), component))
+        if (EqualIgnoringCase1251(Utf8ToCp1251(name), component))
             return name;
     }
     return {};
@@ -56,6 +46,16 @@ std::vector<std::string> SplitComponents(std::string_view path) {
 }
 
 } // namespace
+
+bool EqualIgnoringCase1251(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerCase1251(static_cast<unsigned char>(a[i])) !=
+            LowerCase1251(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 unsigned char LowerCase1251(unsigned char byte) {
     if (byte >= 'A' && byte <= 'Z')

@@ -24,5 +24,7 @@ std::string GamePathFromHost(const std::filesystem::path& hostPath);
 
 // Letter case folding of one 1251 byte (Latin and Cyrillic letters).
 unsigned char LowerCase1251(unsigned char byte);
+// Whether two 1251 texts are the same but for letter case.
+bool EqualIgnoringCase1251(std::string_view a, std::string_view b);
 
 } // namespace platform

@@ -21,18 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerCase1251(static_cast<unsigned char>(a[i])) !=
-            LowerCase1251(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           EqualIgnoringCase1251(text.substr(0, prefix.size()), prefix);
 }
 
 // Blanks around the parts of a line. A CR counts as one: it is part of a line
@@ -118,9 +109,11 @@ std::optional<std::pair<RegistryRoot, std::string>> SplitHeader(std::string_view
     std::string rest = slash == std::string::npos ? std::string() : text.substr(slash + 1);
     while (!rest.empty() && rest.back() == '\\')
         rest.pop_back();
-    if (EqualIgnoringCase(rootName, "HKEY_CURRENT_USER") || EqualIgnoringCase(rootName, "HKCU"))
+    if (EqualIgnoringCase1251(rootName, "HKEY_CURRENT_USER") ||
+        EqualIgnoringCase1251(rootName, "HKCU"))
         return std::make_pair(RegistryRoot::CurrentUser, rest);
-    if (EqualIgnoringCase(rootName, "HKEY_CLASSES_ROOT") || EqualIgnoringCase(rootName, "HKCR"))
+    if (EqualIgnoringCase1251(rootName, "HKEY_CLASSES_ROOT") ||
+        EqualIgnoringCase1251(rootName, "HKCR"))
         return std::make_pair(RegistryRoot::ClassesRoot, rest);
     return std::nullopt;
 }
@@ -143,7 +136,8 @@ std::string HeaderFor(RegistryRoot root, std::string_view key) {
 
 bool SectionIs(std::string_view header, RegistryRoot root, std::string_view key) {
     const auto split = SplitHeader(header);
-    return split && split->first == root && EqualIgnoringCase(split->second, NormalizedKey(key));
+    return split && split->first == root &&
+           EqualIgnoringCase1251(split->second, NormalizedKey(key));
 }
 
 // Reads the whole file; false when it does not exist.
@@ -334,7 +328,7 @@ bool RegistryDocument::KeyExists(RegistryRoot root, std::string_view key) const 
         if (!split || split->first != root)
             continue;
         // A key exists when it has a section of its own or one of its subkeys has.
-        if (wanted.empty() || EqualIgnoringCase(split->second, wanted) ||
+        if (wanted.empty() || EqualIgnoringCase1251(split->second, wanted) ||
             (StartsWithIgnoringCase(split->second, wanted) &&
              split->second.size() > wanted.size() && split->second[wanted.size()] == '\\'))
             return true;
@@ -354,7 +348,7 @@ std::optional<RegistryValue> RegistryDocument::Value(RegistryRoot root, std::str
         if (!SectionIs(section.header, root, key))
             continue;
         for (const Item& item : section.items)
-            if (item.isValue && EqualIgnoringCase(item.name, name))
+            if (item.isValue && EqualIgnoringCase1251(item.name, name))
                 found = item.value;
     }
     return found;
@@ -370,7 +364,7 @@ void RegistryDocument::SetValue(RegistryRoot root, std::string_view key, std::st
         if (!SectionIs(section.header, root, key))
             continue;
         for (Item& item : section.items)
-            if (item.isValue && EqualIgnoringCase(item.name, name))
+            if (item.isValue && EqualIgnoringCase1251(item.name, name))
                 last = &item;
     }
     if (last) {

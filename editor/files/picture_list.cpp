@@ -15,16 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return platform::LowerCase1251(static_cast<unsigned char>(x)) ==
-                      platform::LowerCase1251(static_cast<unsigned char>(y));
-           });
-}
-
 // "*.gp" as the Windows file search matches it: the extension in any case.
 bool IsGpName(std::string_view name) {
-    return name.size() > 3 && SameIgnoringCase(name.substr(name.size() - 3), ".gp");
+    return name.size() > 3 && platform::EqualIgnoringCase1251(name.substr(name.size() - 3), ".gp");
 }
 
 } // namespace
@@ -99,7 +92,7 @@ int PictureList::FindPagePicture(std::string_view pageFile) const {
         if (entries_[i].fileName == wanted)
             return i;
     for (int i = 0; i < Count(); ++i)
-        if (SameIgnoringCase(entries_[i].fileName, wanted))
+        if (platform::EqualIgnoringCase1251(entries_[i].fileName, wanted))
             return i;
     return -1;
 }

@@ -4,22 +4,21 @@
 
 #include "editor/model/orders.h"
 #include "editor/model/unit_catalog.h"
+#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 using namespace plotwright::model;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const size_t split = input.find('\0');
-    const std::string_view units = input.substr(0, split);
-    const std::string_view upgrades =
-        split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    const std::string_view input = fuzzing::AsText(data, size);
+    const std::vector<std::string_view> lists = fuzzing::SplitAtNul(input, 2);
     NationCatalog unitTypes;
     NationCatalog upgradeCatalog;
-    ReadCatalogsFromMemory(units, upgrades, unitTypes, upgradeCatalog);
+    ReadCatalogsFromMemory(lists[0], lists[1], unitTypes, upgradeCatalog);
     for (int packed : {0, 1, 256, 257, 65536, -1, 0x7F7F7F})
         (void)(UnitTypeScriptText(unitTypes, packed).size() +
                UpgradeDisplayText(upgradeCatalog, packed).size());

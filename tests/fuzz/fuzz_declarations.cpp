@@ -4,19 +4,19 @@
 #include "editor/model/check.h"
 #include "editor/model/function_catalogue.h"
 #include "editor/model/string_table.h"
+#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 using namespace plotwright::model;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const size_t split = input.find('\0');
-    const std::string_view declarations = input.substr(0, split);
-    const std::string_view structure =
-        split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    const std::vector<std::string_view> parts = fuzzing::SplitAtNul(fuzzing::AsText(data, size), 2);
+    const std::string_view declarations = parts[0];
+    const std::string_view structure = parts[1];
     FunctionCatalogue catalogue;
     TextGroupList groups;
     try {
