@@ -291,6 +291,10 @@ std::string RegistryDocument::Serialize() const {
             }
             case RegistryValue::Type::Other:
                 out += item.value.text;
+                // A "\" at its end would take the next line as more of its data;
+                // the empty line that ended it when it was read ends it again.
+                if (!item.value.text.empty() && item.value.text.back() == '\\')
+                    out += "\n";
                 break;
             }
             out += "\n";

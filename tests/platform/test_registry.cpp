@@ -144,6 +144,13 @@ TEST(RegistryDocument, AValueGoesOnOverLinesEndingInABackslashUpToAnEmptyLine) {
     EXPECT_EQ(again.Value(HKCU, "Software\\Korvelsoft", "netlyxUseProxy"), RegistryValue::Dword(1));
     EXPECT_EQ(again.Entries(), doc.Entries());
     EXPECT_EQ(again.Serialize(), written);
+
+    // So does a value that comes after it in the same key: the empty line that
+    // ended the backslash is written again.
+    doc = RegistryDocument::Parse("[HKEY_CURRENT_USER\\A]\n\"Odd\"=dword:1\\\n\n\"Next\"=\"x\"\n");
+    const RegistryDocument reread = RegistryDocument::Parse(doc.Serialize());
+    EXPECT_EQ(reread.Value(HKCU, "A", "Next"), RegistryValue::String("x"));
+    EXPECT_EQ(reread.Entries(), doc.Entries());
 }
 
 TEST_F(RegistryTest, AMissingFileIsAnEmptyRegistryAndAnUnchangedOneIsNotRewritten) {
