@@ -468,6 +468,7 @@ int ScriptParser::ParseFunArg(Pending& pending, int pos) {
         pos += ReadQuoted(At(pos), quoted);
         value = scenario_.ResolveObjectName(quoted);
         byName = value != -1;
+        lastName_ = quoted;
         // A quoted number (InitialUpgradeEx quotes its first argument).
         if (value == -1 && !WholeDecimal(quoted, value)) {
             value = -1;
@@ -511,12 +512,15 @@ int ScriptParser::ParseFunArg(Pending& pending, int pos) {
         }
         value = scenario_.ResolveObjectName(object);
         byName = value != -1;
+        lastName_ = object;
         if (value == -1)
             pending.resolvable = false;
         pos += consumed;
     }
     if (byName && command.argumentCount < 32)
         pending.resolvedByName |= 1u << command.argumentCount;
+    if (byName)
+        pending.names.emplace_back(command.argumentCount, lastName_);
     command.AddArg(value);
     pos = SkipBlanksAt(pos);
     if (CharAt(pos) == ',')
@@ -640,14 +644,34 @@ void ScriptParser::AttachPage(TermCommand& command) const {
     }
 }
 
+void ScriptParser::Drop(const Pending& pending, int statementAt) {
+    dropped_.push_back({pending.name, ScriptLocation{statementAt, 0, 0},
+                        scenario_.Triggers().Count(), StatementText(statementAt)});
+}
+
+bool ScriptParser::NamesObjectOfItsKind(const std::string& group, const std::string& name) const {
+    const auto names = [&name](const TextList& texts) {
+        for (int i = 0; i < texts.Count(); ++i)
+            if (texts[i] == name)
+                return true;
+        return false;
+    };
+    if (group == kZonesGroup)
+        return names(scenario_.Zones());
+    if (group == kMapGroupsGroup)
+        return names(scenario_.MapGroups()) || names(scenario_.DynGroups());
+    if (group == kDynGroupsGroup)
+        return names(scenario_.DynGroups());
+    return true;
+}
+
 void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, CommandSeq& list,
                           bool asCondition, int statementAt) {
     TermCommand& command = *owned;
     at_ = statementAt;
     if (!pending.resolvable) {
         // An argument names no known object: the statement is dropped.
-        dropped_.push_back({pending.name, ScriptLocation{statementAt, 0, 0},
-                            scenario_.Triggers().Count(), StatementText(statementAt)});
+        Drop(pending, statementAt);
         return;
     }
     if (IsPageCall(pending.name))
@@ -673,6 +697,15 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
             Fail(statementAt,
                  "Scenario::ParseFunArg - no comparison operator in " + pending.name + ".");
     }
+    // A name of another kind of object (a group where a zone goes) would stand
+    // for the zone or group of that number, or none, and be written back as
+    // that: the statement names no object of its kind and is dropped as one
+    // naming an unknown object.
+    for (const auto& [argument, name] : pending.names)
+        if (!NamesObjectOfItsKind(bound->group[argument], name)) {
+            Drop(pending, statementAt);
+            return;
+        }
     places_.emplace_back(owned.get(), statementAt);
     list.Append(std::move(owned));
 }

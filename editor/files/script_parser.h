@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plotwright::model {
@@ -67,6 +68,8 @@ public:
         // The arguments whose values came from ResolveObjectName (a dynamic
         // group then stands behind the map groups).
         unsigned resolvedByName = 0;
+        // The arguments given by name: their index and the name.
+        std::vector<std::pair<int, std::string>> names;
     };
 
     // One argument at pos into the command; returns the position after it.
@@ -97,6 +100,12 @@ private:
     // raises "NAME : script command is not recognized." when it is unbound.
     void Finish(Pending& pending, std::unique_ptr<model::TermCommand> owned,
                 model::CommandSeq& list, bool asCondition, int statementAt);
+    // Leaves the statement out and notes it among the dropped ones.
+    void Drop(const Pending& pending, int statementAt);
+    // Whether `name` is an object of the argument group `group`: a zone for
+    // the zones, a map or dynamic group for the groups, a dynamic group for
+    // the dynamic groups; any name for the other groups.
+    bool NamesObjectOfItsKind(const std::string& group, const std::string& name) const;
     void AttachPage(model::TermCommand& command) const;
     // The line and column of every offset, in one pass over the line starts.
     std::vector<ScriptLocation> Locate(const std::vector<int>& offsets) const;
@@ -111,6 +120,7 @@ private:
     // The script text; Limit puts a NUL at the end of the range in work.
     std::string text_;
     int at_ = 0;
+    std::string lastName_; // the object name ParseFunArg read last
     std::vector<DroppedStatement> dropped_;
     int conditionLists_ = 0;                                    // condition lists read so far
     std::vector<std::pair<const model::Command*, int>> places_; // command, offset

@@ -435,6 +435,29 @@ TEST_F(ScriptReaderTest, StatementsNamingUnknownObjectsAreDropped) {
                            at("InitialUpgradeEx", 8, 2), at("CreateObject0", 9, 2)}));
 }
 
+// A group where a zone goes, or a zone where a group goes, would stand for the
+// object of that number in the other list, or none, and be written back as
+// that: such statements are left out like those naming unknown objects.
+TEST_F(ScriptReaderTest, NamesOfAnotherKindOfObjectAreDropped) {
+    const std::string body = "CONDITION \tGroupInZone( G0,G1 ) AND GroupInZone( Z0,Z1 ) "
+                             "AND GroupInZone( G0,Z1 )\n"
+                             "ACTION \t\t\n"
+                             "\tSendGroup( G1,Z1 ), \n"
+                             "\tSendGroup( G1,G0 ), \n"
+                             "\tSetSwitch( 1,0 ) \n\n";
+    Parse(Script(body));
+    const CommandBlock& trigger = TriggerAt(0);
+    ASSERT_EQ(trigger.conditions.Count(), 1);
+    EXPECT_EQ(Values(Call(trigger.conditions.conditions, 0)), (std::vector<int>{0, 1}));
+    ASSERT_EQ(trigger.actions.Count(), 2);
+    EXPECT_EQ(Values(Call(trigger.actions, 0)), (std::vector<int>{1, 1}));
+    EXPECT_EQ(Name(Call(trigger.actions, 1)), "SetSwitch");
+    std::vector<std::string> dropped;
+    for (const DroppedStatement& statement : state.dropped)
+        dropped.push_back(statement.name);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"GroupInZone", "GroupInZone", "SendGroup"}));
+}
+
 TEST_F(ScriptReaderTest, PagesGoToTheirStatements) {
     state.pages = {{1, "castle.gp", "Day one"}, {2, "river.gp", "Dawn"}};
     const std::string body = "CONDITION \t ALWAYS\nACTION \t\t\n"

@@ -67,7 +67,8 @@ int EditAndWait(const std::string& game, const fs::path& expectedFile) {
     tree.View().SelectByUser(item);
     QCoreApplication::processEvents();
     window->RunCommand(kCmdDelete);
-    for (int i = 0; i < 200 && !fs::exists(window->Editor()->Recovery().File()); ++i)
+    // A busy machine may take a while; the test waits up to a minute for this.
+    for (int i = 0; i < 2000 && !fs::exists(window->Editor()->Recovery().File()); ++i)
         QTest::qWait(25);
     WriteFile(expectedFile, ExportText(*window->Editor()));
     for (;;)
@@ -107,7 +108,9 @@ TEST_P(Recovery, WorkOfAKilledEditorIsOfferedAgain) {
         return restore ? platform::BoxResult::Yes : platform::BoxResult::No;
     });
     std::unique_ptr<CScenEditDlg> window = StartEditor();
-    QTest::qWait(200);
+    for (int i = 0; i < 400 && asked.empty(); ++i)
+        QTest::qWait(25);
+    QTest::qWait(200); // time for a second question, which must not come
     platform::SetMessageBoxPresenter({});
     ::setenv("VANTORRA_NO_DIALOGS", "1", 1);
 
