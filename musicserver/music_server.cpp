@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/named_mutex.h"
 #include "platform/priority.h"
+#include "platform/regular_file.h"
 #include "platform/ticks.h"
 #include "platform/window.h"
 
@@ -18,8 +19,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mureq {
 namespace {
@@ -39,18 +38,12 @@ volatile std::sig_atomic_t quitRequested = 0;
 // open itself never waits: a path naming a FIFO or a device whose other side
 // never comes would otherwise stall the server in the middle of a pass.
 std::FILE* OpenMediaFile(const std::filesystem::path& hostPath) {
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    platform::RegularFile media(hostPath, O_RDONLY);
+    if (!media.IsOpen())
         return nullptr;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file)
-        close(fd);
+    std::FILE* file = fdopen(media.Descriptor(), "rb");
+    if (file)
+        media.Release(); // the stream closes it now
     return file;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -27,6 +28,8 @@ public:
 
     // Closes the file; false when the system reports a failure (a lost write).
     bool Close();
+    // Hands the descriptor over to the caller, who closes it; -1 when none.
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
