@@ -697,6 +697,16 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
             Fail(statementAt,
                  "Scenario::ParseFunArg - no comparison operator in " + pending.name + ".");
     }
+    // An objective the writer cannot write as a letter ("EnableMission( 800 )")
+    // would come back as no statement at all: left out here already.
+    if (IsObjectiveLetterCall(pending.name) && command.argumentCount >= 1) {
+        const int objective = command.value[0];
+        if (objective < 0 || objective > 28 ||
+            !IsAsciiLetter(static_cast<unsigned char>('A' + 2 * objective))) {
+            Drop(pending, statementAt);
+            return;
+        }
+    }
     // A name of another kind of object (a group where a zone goes) would stand
     // for the zone or group of that number, or none, and be written back as
     // that: the statement names no object of its kind and is dropped as one

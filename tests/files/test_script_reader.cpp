@@ -458,6 +458,25 @@ TEST_F(ScriptReaderTest, NamesOfAnotherKindOfObjectAreDropped) {
     EXPECT_EQ(dropped, (std::vector<std::string>{"GroupInZone", "GroupInZone", "SendGroup"}));
 }
 
+// The writer writes an objective as the letter 'A' + 2 x its number: a number
+// no letter stands for would be written as a byte the reader cannot read.
+TEST_F(ScriptReaderTest, ObjectivesNoLetterCanCarryAreDropped) {
+    const std::string body = "CONDITION \tIsSwitchOn( 1 )\n"
+                             "ACTION \t\t\n"
+                             "\tEnableMission( 1 ), \n"
+                             "\tEnableMission( 800 ), \n"
+                             "\tDisableMission( 14 ), \n"
+                             "\tDisableMission( 'y' ) \n\n";
+    Parse(Script(body));
+    const CommandBlock& trigger = TriggerAt(0);
+    ASSERT_EQ(trigger.actions.Count(), 2);
+    EXPECT_EQ(Values(Call(trigger.actions, 0)), (std::vector<int>{1}));
+    EXPECT_EQ(Values(Call(trigger.actions, 1)), (std::vector<int>{28}));
+    ASSERT_EQ(state.dropped.size(), 2u);
+    EXPECT_EQ(state.dropped[0].name, "EnableMission");
+    EXPECT_EQ(state.dropped[1].name, "DisableMission");
+}
+
 TEST_F(ScriptReaderTest, PagesGoToTheirStatements) {
     state.pages = {{1, "castle.gp", "Day one"}, {2, "river.gp", "Dawn"}};
     const std::string body = "CONDITION \t ALWAYS\nACTION \t\t\n"
