@@ -635,6 +635,17 @@ int ScriptParser::ParseUnitCommand(Pending& pending, int pos) {
     return pos + 1;
 }
 
+bool ScriptParser::CountsAnObject(const std::string& group, int value) const {
+    int count = -1;
+    if (group == kZonesGroup)
+        count = scenario_.Zones().Count();
+    else if (group == kMapGroupsGroup)
+        count = scenario_.MapGroups().Count() + scenario_.DynGroups().Count();
+    else if (group == kDynGroupsGroup)
+        count = scenario_.DynGroups().Count();
+    return count < 0 || (value >= 0 && value < count);
+}
+
 void ScriptParser::AttachPage(TermCommand& command) const {
     command.page = std::make_unique<PageRecord>();
     if (command.argumentCount > 0) {
@@ -713,6 +724,13 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
     // naming an unknown object.
     for (const auto& [argument, name] : pending.names)
         if (!NamesObjectOfItsKind(bound->group[argument], name)) {
+            Drop(pending, statementAt);
+            return;
+        }
+    // So would a number beyond the zones or groups there are.
+    for (int argument = 0; argument < command.argumentCount && argument < 32; ++argument)
+        if ((byName >> argument & 1u) == 0 &&
+            !CountsAnObject(bound->group[argument], command.value[argument])) {
             Drop(pending, statementAt);
             return;
         }

@@ -106,6 +106,9 @@ private:
     // the zones, a map or dynamic group for the groups, a dynamic group for
     // the dynamic groups; any name for the other groups.
     bool NamesObjectOfItsKind(const std::string& group, const std::string& name) const;
+    // Whether a number given for an argument of `group` is one of its objects:
+    // below the number of zones, of map and dynamic groups, of dynamic groups.
+    bool CountsAnObject(const std::string& group, int value) const;
     void AttachPage(model::TermCommand& command) const;
     // The line and column of every offset, in one pass over the line starts.
     std::vector<ScriptLocation> Locate(const std::vector<int>& offsets) const;

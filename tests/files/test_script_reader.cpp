@@ -437,13 +437,15 @@ TEST_F(ScriptReaderTest, StatementsNamingUnknownObjectsAreDropped) {
 
 // A group where a zone goes, or a zone where a group goes, would stand for the
 // object of that number in the other list, or none, and be written back as
-// that: such statements are left out like those naming unknown objects.
+// that: such statements are left out like those naming unknown objects, and so
+// are numbers beyond the zones there are.
 TEST_F(ScriptReaderTest, NamesOfAnotherKindOfObjectAreDropped) {
     const std::string body = "CONDITION \tGroupInZone( G0,G1 ) AND GroupInZone( Z0,Z1 ) "
                              "AND GroupInZone( G0,Z1 )\n"
                              "ACTION \t\t\n"
                              "\tSendGroup( G1,Z1 ), \n"
                              "\tSendGroup( G1,G0 ), \n"
+                             "\tSendGroup( G1,500 ), \n"
                              "\tSetSwitch( 1,0 ) \n\n";
     Parse(Script(body));
     const CommandBlock& trigger = TriggerAt(0);
@@ -455,7 +457,8 @@ TEST_F(ScriptReaderTest, NamesOfAnotherKindOfObjectAreDropped) {
     std::vector<std::string> dropped;
     for (const DroppedStatement& statement : state.dropped)
         dropped.push_back(statement.name);
-    EXPECT_EQ(dropped, (std::vector<std::string>{"GroupInZone", "GroupInZone", "SendGroup"}));
+    EXPECT_EQ(dropped,
+              (std::vector<std::string>{"GroupInZone", "GroupInZone", "SendGroup", "SendGroup"}));
 }
 
 // The writer writes an objective as the letter 'A' + 2 x its number: a number
