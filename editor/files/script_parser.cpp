@@ -463,12 +463,13 @@ int ScriptParser::ParseFunArg(Pending& pending, int pos) {
     const char c = CharAt(pos);
     int value = 0;
     bool byName = false;
+    std::string name; // the object name, when the argument is one
     if (c == '"') {
         std::string quoted;
         pos += ReadQuoted(At(pos), quoted);
         value = scenario_.ResolveObjectName(quoted);
         byName = value != -1;
-        lastName_ = quoted;
+        name = quoted;
         // A quoted number (InitialUpgradeEx quotes its first argument).
         if (value == -1 && !WholeDecimal(quoted, value)) {
             value = -1;
@@ -512,7 +513,7 @@ int ScriptParser::ParseFunArg(Pending& pending, int pos) {
         }
         value = scenario_.ResolveObjectName(object);
         byName = value != -1;
-        lastName_ = object;
+        name = object;
         if (value == -1)
             pending.resolvable = false;
         pos += consumed;
@@ -520,7 +521,7 @@ int ScriptParser::ParseFunArg(Pending& pending, int pos) {
     if (byName && command.argumentCount < 32)
         pending.resolvedByName |= 1u << command.argumentCount;
     if (byName)
-        pending.names.emplace_back(command.argumentCount, lastName_);
+        pending.names.emplace_back(command.argumentCount, std::move(name));
     command.AddArg(value);
     pos = SkipBlanksAt(pos);
     if (CharAt(pos) == ',')
@@ -662,10 +663,7 @@ void ScriptParser::Drop(const Pending& pending, int statementAt) {
 
 bool ScriptParser::NamesObjectOfItsKind(const std::string& group, const std::string& name) const {
     const auto names = [&name](const TextList& texts) {
-        for (int i = 0; i < texts.Count(); ++i)
-            if (texts[i] == name)
-                return true;
-        return false;
+        return std::find(texts.begin(), texts.end(), name) != texts.end();
     };
     if (group == kZonesGroup)
         return names(scenario_.Zones());

@@ -123,7 +123,6 @@ private:
     // The script text; Limit puts a NUL at the end of the range in work.
     std::string text_;
     int at_ = 0;
-    std::string lastName_; // the object name ParseFunArg read last
     std::vector<DroppedStatement> dropped_;
     int conditionLists_ = 0;                                    // condition lists read so far
     std::vector<std::pair<const model::Command*, int>> places_; // command, offset
