@@ -41,6 +41,17 @@ void ApplyExactly(TreeView::Items& items, const std::vector<ExpansionNode>* node
     }
 }
 
+// ApplyExactly on the items [from, to) of a list only.
+void ApplyExactlyTo(TreeView::Items& items, const std::vector<ExpansionNode>& nodes, size_t from,
+                    size_t to) {
+    for (size_t i = from; i < to && i < items.size(); ++i) {
+        TreeItem& item = *items[i];
+        const ExpansionNode* node = i < nodes.size() ? &nodes[i] : nullptr;
+        item.expanded = node && node->expanded;
+        ApplyExactly(item.children, item.expanded ? &node->children : nullptr);
+    }
+}
+
 void ApplySnapshot(TreeView::Items& items, const std::vector<ExpansionNode>& nodes) {
     const size_t count = std::min(items.size(), nodes.size());
     for (size_t i = 0; i < count; ++i) {
@@ -48,6 +59,18 @@ void ApplySnapshot(TreeView::Items& items, const std::vector<ExpansionNode>& nod
         if (nodes[i].expanded)
             ApplySnapshot(items[i]->children, nodes[i].children);
     }
+}
+
+bool HasCollapsedAncestor(const TreeItem* item) {
+    for (const TreeItem* p = item->parent; p; p = p->parent)
+        if (!p->expanded)
+            return true;
+    return false;
+}
+
+bool HasExpandedChild(const TreeItem* item) {
+    return std::any_of(item->children.begin(), item->children.end(),
+                       [](const auto& child) { return child->expanded; });
 }
 
 void InsertNodes(TreeView& view, TreeItem* parent, const TextTree& nodes) {
@@ -182,6 +205,8 @@ void TreeView::SetExpanded(TreeItem* item, bool expanded, bool notify) {
     if (!item || item->expanded == expanded)
         return;
     item->expanded = expanded;
+    if (expanded ? HasCollapsedAncestor(item) : HasExpandedChild(item))
+        hiddenExpansions_ = true;
     RowsChanged();
     if (!expanded && IsAncestorOf(item, selected_)) {
         selected_ = item;
@@ -295,6 +320,7 @@ void TreeView::Rebuild(const TextTree* tree, const SelectionPath& storedPath) {
     const std::vector<ExpansionNode> snapshot = TakeSnapshot(top_);
     DeleteAll();
     editedByAction_ = false;
+    hiddenExpansions_ = false; // the snapshot expands only what it shows
     if (!tree || tree->empty())
         return;
     InsertNodes(*this, nullptr, *tree);
@@ -326,8 +352,16 @@ void TreeView::Splice(const TextTree& tree, int first, int removed, int inserted
     editedByAction_ = false;
     if (top_.empty())
         return;
-    // Expanded states stay with positions, as a rebuild keeps them.
-    ApplyExactly(top_, &snapshot);
+    // Expanded states stay with positions, as a rebuild keeps them. An item
+    // whose position and snapshot stayed keeps its states as they are, unless
+    // an expanded item may be hidden below a collapsed one, which a rebuild
+    // collapses: then every item is set.
+    const size_t from = hiddenExpansions_ ? 0 : static_cast<size_t>(first);
+    const size_t to = hiddenExpansions_ || removed != inserted
+                          ? top_.size()
+                          : static_cast<size_t>(first + inserted);
+    ApplyExactlyTo(top_, snapshot, from, to);
+    hiddenExpansions_ = false;
     RowsChanged();
     RestoreView(storedPath, firstNoted);
 }

@@ -124,6 +124,9 @@ private:
     TreeItem* firstVisible_ = nullptr;
     int pageRows_ = 1;
     bool editedByAction_ = false; // a tree action inserted or deleted an item
+    // An expanded item may be below a collapsed one (set by SetExpanded,
+    // cleared when Splice has set every item's state).
+    bool hiddenExpansions_ = false;
     mutable std::vector<TreeItem*> visible_;
     mutable bool rowsValid_ = false;
 };

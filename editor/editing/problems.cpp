@@ -25,7 +25,7 @@ std::string Quoted(const std::string& text) {
 
 class Checker {
 public:
-    explicit Checker(const Scenario& scenario) : scenario_(scenario) {}
+    Checker(const Scenario& scenario, CheckInputs* inputs) : scenario_(scenario), inputs_(inputs) {}
 
     void Add(Severity severity, ProblemKind kind, const CommandPlace& place, std::string text) {
         problems_.push_back({severity, kind, place, std::move(text), std::nullopt});
@@ -64,6 +64,7 @@ private:
     std::string ObjectText(const ObjectRef& object);
 
     const Scenario& scenario_;
+    CheckInputs* inputs_;
     std::vector<Problem> problems_;
     std::map<ObjectKind, std::vector<std::string>> names_;
     std::map<ObjectKind, std::vector<Uses>> uses_;
@@ -138,11 +139,16 @@ void Checker::Reference(const TermCommand& call, const CommandPlace& place, int 
         if (!call.page)
             return;
         const std::string picture = call.page->picture.substr(0, call.page->picture.find('.'));
-        std::error_code ec;
-        if (picture.empty() ||
-            !std::filesystem::exists(
-                GameFilePath(scenario_.GameDirectory(), "Missions\\Pictures\\" + picture + ".gp"),
-                ec))
+        bool present = false;
+        if (!picture.empty()) {
+            std::filesystem::path file =
+                GameFilePath(scenario_.GameDirectory(), "Missions\\Pictures\\" + picture + ".gp");
+            std::error_code ec;
+            present = std::filesystem::exists(file, ec);
+            if (inputs_)
+                inputs_->pictures.emplace_back(std::move(file), present);
+        }
+        if (!present)
             Add(Severity::Warning, ProblemKind::MissingPicture, place,
                 FillPlaces(TxtOr("txtProblemMissingPicture",
                                  "The picture %s of briefing page %s is missing"),
@@ -254,14 +260,30 @@ void Checker::Triggers() {
 } // namespace
 
 std::vector<Problem> CheckProblems(const Scenario& scenario,
-                                   const std::vector<files::DroppedStatement>& leftOut) {
-    Checker checker(scenario);
+                                   const std::vector<files::DroppedStatement>& leftOut,
+                                   CheckInputs* inputs) {
+    if (inputs)
+        *inputs = {scenario.Zones(), scenario.MapGroups(), scenario.MissionName(), {}};
+    Checker checker(scenario, inputs);
     checker.LeftOut(leftOut);
     checker.ScriptPath();
     checker.Calls();
     checker.ReadsAndWrites();
     checker.Triggers();
     return checker.Take();
+}
+
+bool InputsAsChecked(const Scenario& scenario, const CheckInputs& inputs) {
+    const auto same = [](const TextList& a, const TextList& b) {
+        return a.Count() == b.Count() && std::equal(a.begin(), a.end(), b.begin());
+    };
+    if (!same(scenario.Zones(), inputs.zones) || !same(scenario.MapGroups(), inputs.mapGroups) ||
+        scenario.MissionName() != inputs.missionName)
+        return false;
+    return std::all_of(inputs.pictures.begin(), inputs.pictures.end(), [](const auto& picture) {
+        std::error_code ec;
+        return std::filesystem::exists(picture.first, ec) == picture.second;
+    });
 }
 
 int CountErrors(const std::vector<Problem>& problems) {

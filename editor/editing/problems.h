@@ -7,7 +7,9 @@
 #include "editor/editing/command_places.h"
 #include "editor/editing/object_refs.h"
 #include "editor/files/script_reader.h"
+#include "editor/model/text_group.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,10 +46,26 @@ struct Problem {
     std::optional<files::ScriptLocation> where;
 };
 
+// What a check read besides the scenario's edit state: the map's zones and
+// groups, the mission's name and the briefing pictures it looked for. While
+// these stay as they were and the scenario is unchanged, a check again would
+// give the same problems.
+struct CheckInputs {
+    model::TextList zones;
+    model::TextList mapGroups;
+    std::string missionName;
+    std::vector<std::pair<std::filesystem::path, bool>> pictures; // and whether each was there
+};
+
 // Every problem of the scenario, errors first, each group in script order.
 // `leftOut` are the statements the reader left out when the mission was read.
+// With `inputs`, what the check read is put there.
 std::vector<Problem> CheckProblems(const model::Scenario& scenario,
-                                   const std::vector<files::DroppedStatement>& leftOut = {});
+                                   const std::vector<files::DroppedStatement>& leftOut = {},
+                                   CheckInputs* inputs = nullptr);
+
+// Whether the map, the mission's name and the pictures are as `inputs` has them.
+bool InputsAsChecked(const model::Scenario& scenario, const CheckInputs& inputs);
 
 int CountErrors(const std::vector<Problem>& problems);
 

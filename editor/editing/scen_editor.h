@@ -188,7 +188,9 @@ public:
     // problems list keeps them until the mission is saved or another opened.
     void SetLeftOut(std::vector<files::DroppedStatement> statements);
     const std::vector<files::DroppedStatement>& LeftOut() const { return leftOut_; }
-    std::vector<Problem> Problems() const { return CheckProblems(*this, leftOut_); }
+    std::vector<Problem> Problems(CheckInputs* inputs = nullptr) const {
+        return CheckProblems(*this, leftOut_, inputs);
+    }
     // Changes whenever the scenario, or what its problems check reads, may
     // have changed.
     std::uint64_t Revision() const { return history_.Revision() + leftOutRevision_; }

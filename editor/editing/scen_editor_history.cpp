@@ -68,17 +68,20 @@ SelectionPath ScenEditor::TreePath() {
     return At(kSlotScenarioTree).GetSelectionPath().value_or(SelectionPath());
 }
 
+// One comparison with the current state: the capture shares what is the same,
+// and whether it shares everything says whether anything changed.
 void ScenEditor::RecordStep(StepKind kind, int count, const SelectionPath& before) {
-    if (InState(*this, picture_, history_.Current()))
+    ScenarioState state = CaptureState(*this, picture_, &history_.Current());
+    if (SameContent(*this, state, history_.Current()))
         return;
-    history_.Record(StepName(kind, count), CaptureState(*this, picture_, &history_.Current()),
-                    before, TreePath());
+    history_.Record(StepName(kind, count), std::move(state), before, TreePath());
     recovery_.NoteEdit();
 }
 
 void ScenEditor::SyncHistory() {
-    if (!InState(*this, picture_, history_.Current()))
-        history_.Rebase(CaptureState(*this, picture_, &history_.Current()));
+    ScenarioState state = CaptureState(*this, picture_, &history_.Current());
+    if (!SameContent(*this, state, history_.Current()))
+        history_.Rebase(std::move(state));
 }
 
 bool ScenEditor::IsModified() const {

@@ -115,6 +115,20 @@ ScenarioState CaptureState(const Scenario& scenario, const std::string& picture,
     return state;
 }
 
+bool SameContent(const Scenario& scenario, const ScenarioState& state,
+                 const ScenarioState& previous) {
+    if (state.title != previous.title || state.description != previous.description ||
+        state.picture != previous.picture || state.triggers != previous.triggers ||
+        state.groups.size() != previous.groups.size())
+        return false;
+    const TextGroupList& groups = scenario.TextGroups();
+    for (size_t g = 0; g < state.groups.size(); ++g)
+        if (state.groups[g] != previous.groups[g] &&
+            !(static_cast<int>(g) < groups.Count() && IsMapGroup(groups[static_cast<int>(g)])))
+            return false;
+    return true;
+}
+
 bool InState(const Scenario& scenario, const std::string& picture, const ScenarioState& state) {
     const CommandSeq& triggers = scenario.Triggers();
     if (scenario.Title() != state.title || scenario.Description() != state.description ||

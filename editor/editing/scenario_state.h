@@ -30,6 +30,13 @@ struct ScenarioState {
 ScenarioState CaptureState(const model::Scenario& scenario, const std::string& picture,
                            const ScenarioState* previous);
 
+// Whether `state`, captured with `previous`, holds what `previous` holds: it
+// shares every trigger and text group with it (the map's zones and groups
+// aside, which the map file holds) and has the same texts. The same answer as
+// InState on the scenario `state` was captured from, without comparing again.
+bool SameContent(const model::Scenario& scenario, const ScenarioState& state,
+                 const ScenarioState& previous);
+
 // Whether the scenario is in `state`.
 bool InState(const model::Scenario& scenario, const std::string& picture,
              const ScenarioState& state);

@@ -2,26 +2,27 @@
 
 namespace plotwright::model {
 
-void Check(bool condition, const std::string& message) {
+void Check(bool condition, std::string_view message) {
     if (!condition)
-        throw EditorError(message);
+        throw EditorError(std::string(message));
 }
 
-void CheckInRange(int value, int low, int high, const std::string& prefix) {
+void CheckInRange(int value, int low, int high, std::string_view prefix) {
     if (low <= value && value < high)
         return;
-    throw EditorError(prefix + " Value " + std::to_string(value) + " is not in bounds [" +
-                      std::to_string(low) + ", " + std::to_string(high) + ").");
+    throw EditorError(std::string(prefix) + " Value " + std::to_string(value) +
+                      " is not in bounds [" + std::to_string(low) + ", " + std::to_string(high) +
+                      ").");
 }
 
-void CheckWithText(bool condition, const std::string& prefix, const std::string& text) {
+void CheckWithText(bool condition, std::string_view prefix, std::string_view text) {
     if (!condition)
-        throw EditorError(prefix + text);
+        throw EditorError(std::string(prefix).append(text));
 }
 
-void CheckWithQuote(bool condition, const std::string& prefix, const std::string& text) {
+void CheckWithQuote(bool condition, std::string_view prefix, std::string_view text) {
     if (!condition)
-        throw EditorError(prefix + "\"" + text.substr(0, 64) + "...\"");
+        throw EditorError(std::string(prefix) + "\"" + std::string(text.substr(0, 64)) + "...\"");
 }
 
 } // namespace plotwright::model

@@ -4,6 +4,7 @@
 #include "editor/model/term_command.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace plotwright::model {
 
@@ -32,25 +33,24 @@ bool SameCommands(const CommandSeq& a, const CommandSeq& b) {
 }
 
 bool SameCommand(const Command& a, const Command& b) {
-    if (a.type != b.type)
+    // The classes first: one cast then tells what both are.
+    if (a.type != b.type || typeid(a) != typeid(b))
         return false;
-    const auto* termA = dynamic_cast<const TermCommand*>(&a);
-    const auto* termB = dynamic_cast<const TermCommand*>(&b);
-    if (termA || termB)
-        return termA && termB && SameTerm(*termA, *termB);
-    const auto* triggerA = dynamic_cast<const CommandBlock*>(&a);
-    const auto* triggerB = dynamic_cast<const CommandBlock*>(&b);
-    if (triggerA || triggerB)
-        return triggerA && triggerB && triggerA->text == triggerB->text &&
-               triggerA->repeatCount == triggerB->repeatCount &&
-               SameCommands(triggerA->conditions.conditions, triggerB->conditions.conditions) &&
-               SameCommands(triggerA->actions, triggerB->actions);
+    if (const auto* termA = dynamic_cast<const TermCommand*>(&a))
+        return SameTerm(*termA, static_cast<const TermCommand&>(b));
+    if (const auto* triggerA = dynamic_cast<const CommandBlock*>(&a)) {
+        const auto& triggerB = static_cast<const CommandBlock&>(b);
+        return triggerA->text == triggerB.text && triggerA->repeatCount == triggerB.repeatCount &&
+               SameCommands(triggerA->conditions.conditions, triggerB.conditions.conditions) &&
+               SameCommands(triggerA->actions, triggerB.actions);
+    }
     const auto* blockA = dynamic_cast<const IfBlock*>(&a);
-    const auto* blockB = dynamic_cast<const IfBlock*>(&b);
-    return blockA && blockB &&
-           SameCommands(blockA->conditions.conditions, blockB->conditions.conditions) &&
-           SameCommands(blockA->thenActions, blockB->thenActions) &&
-           SameCommands(blockA->elseActions, blockB->elseActions);
+    if (!blockA)
+        return false;
+    const auto& blockB = static_cast<const IfBlock&>(b);
+    return SameCommands(blockA->conditions.conditions, blockB.conditions.conditions) &&
+           SameCommands(blockA->thenActions, blockB.thenActions) &&
+           SameCommands(blockA->elseActions, blockB.elseActions);
 }
 
 } // namespace plotwright::model

@@ -110,8 +110,9 @@ std::string Scenario::GetArgumentString(const TermCommand& command, int i) const
     switch (function->kind[i]) {
     case kArgGroup: {
         const int index = FindGroupIndex(group);
-        CheckWithText(index >= 0, "Scenario::GetArgumentString - object group <",
-                      group + "> not found.");
+        if (index < 0)
+            throw EditorError("Scenario::GetArgumentString - object group <" + group +
+                              "> not found.");
         if (group == kBlocksGroup) {
             const CommandBlock* trigger = Trigger(v);
             return trigger ? Quote(Ellipsize(trigger->Name(), kShownTextLength)) : std::string();

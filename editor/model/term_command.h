@@ -45,6 +45,10 @@ public:
     // nullptr for a command not bound to one.
     Template* function = nullptr;
     int argumentCount = 0;
+    // What SameCommand compares sits together at the start: comparing the
+    // commands of two states then reads one cache line or two of each.
+    int form = FormPlain; // DeclarationForm, from the function
+    std::unique_ptr<PageRecord> page;
     std::array<int, kMaxArguments> value{};
     // The text each argument showed when the text was last composed (names
     // cut for display).
@@ -53,8 +57,6 @@ public:
     // text was last composed: Validate finds the object again by it, since a
     // shown text may be cut.
     std::array<std::string, kMaxArguments> argumentName;
-    int form = FormPlain; // DeclarationForm, from the function
-    std::unique_ptr<PageRecord> page;
 };
 
 } // namespace plotwright::model

@@ -818,8 +818,9 @@ void CScenEditDlg::RunPendingRefresh() {
         editor.RefreshTree();
     });
     --busy_;
-    // Files may have come or gone meanwhile (a briefing picture).
-    checkedRevision_.reset();
+    // The map or a briefing picture may have changed meanwhile.
+    if (!editor_->IsLoaded() || !InputsAsChecked(*editor_, checkedInputs_))
+        checkedRevision_.reset();
     UpdateControls();
 }
 

@@ -283,6 +283,7 @@ private:
     std::unique_ptr<CFindWindow> findWindow_;
     std::vector<editing::Problem> problems_;
     std::optional<std::uint64_t> checkedRevision_;
+    editing::CheckInputs checkedInputs_; // what the check of checkedRevision_ read
     std::string captionBase_;
     int errorCount_ = 0;
     QIcon icon_;

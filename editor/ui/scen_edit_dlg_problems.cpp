@@ -27,7 +27,7 @@ void CScenEditDlg::RefreshProblems(bool force) {
     if (!force && checkedRevision_ == revision)
         return;
     checkedRevision_ = revision;
-    problems_ = editor_->IsLoaded() ? editor_->Problems() : std::vector<Problem>{};
+    problems_ = editor_->IsLoaded() ? editor_->Problems(&checkedInputs_) : std::vector<Problem>{};
     errorCount_ = CountErrors(problems_);
     ShowCaption();
     if (problemsWindow_ && problemsWindow_->isVisible())

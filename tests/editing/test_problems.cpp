@@ -10,6 +10,7 @@
 #include "editor/files/script_reader.h"
 #include "platform/cp1251.h"
 #include "scen_editor_fixture.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,29 @@ TEST_F(ProblemsTest, AMissionWithoutFaultsHasNoProblems) {
     second.actions.Append(PageCall("Castle.gp"));
     editor->UpdateTexts();
     EXPECT_TRUE(CheckProblems(*editor).empty());
+}
+
+// The window checks again after the map or a picture changed outside the
+// editor: the check says what it read, and a change of any of it is seen.
+TEST_F(ProblemsTest, TheInputsOfACheckShowWhatChangedOutside) {
+    BuildBase();
+    editor->Trigger(0)->actions.Append(PageCall("Castle.gp"));
+    editor->Trigger(0)->actions.Append(PageCall("Dusk.gp"));
+    editor->UpdateTexts();
+    CheckInputs inputs;
+    ASSERT_EQ(CheckProblems(*editor, {}, &inputs).size(), 1u); // Dusk.gp is missing
+    ASSERT_EQ(inputs.pictures.size(), 2u);
+    EXPECT_TRUE(inputs.pictures[0].second);
+    EXPECT_FALSE(inputs.pictures[1].second);
+    EXPECT_TRUE(InputsAsChecked(*editor, inputs));
+
+    testsupport::WriteFile(inputs.pictures[1].first, "picture");
+    EXPECT_FALSE(InputsAsChecked(*editor, inputs));
+    std::filesystem::remove(inputs.pictures[1].first);
+    EXPECT_TRUE(InputsAsChecked(*editor, inputs));
+
+    editor->GetGroup(kZonesGroup)[0] = "Elsewhere"; // the map re-read renamed a zone
+    EXPECT_FALSE(InputsAsChecked(*editor, inputs));
 }
 
 TEST_F(ProblemsTest, TheSampleMissionHasNoError) {

@@ -102,6 +102,26 @@ TEST_F(SideWindows, F8ListsTheProblemsAndEnterSelectsTheirItems) {
     EXPECT_FALSE(problems->isVisible());
 }
 
+// The map and the briefing pictures can change while the editor is in the
+// background: coming back, it checks again when they did.
+TEST_F(SideWindows, APictureRemovedOutsideIsAProblemOnReturn) {
+    OpenThornvale();
+    const auto missingPictures = [this] {
+        return std::count_if(
+            window->Problems().begin(), window->Problems().end(),
+            [](const Problem& p) { return p.kind == ProblemKind::MissingPicture; });
+    };
+    ASSERT_EQ(missingPictures(), 0);
+    const fs::path picture = game_ / "Missions" / "Pictures" / "Castle.gp";
+    const std::string bytes = ReadFile(picture);
+    fs::remove(picture);
+    window->Activated(true);
+    EXPECT_GE(missingPictures(), 1);
+    WriteFile(picture, bytes);
+    window->Activated(true);
+    EXPECT_EQ(missingPictures(), 0);
+}
+
 TEST_F(SideWindows, FindTakesTypingAndF3MovesThroughTheMatches) {
     OpenThornvale();
     EXPECT_EQ(window->windowTitle().toStdString(), CScenEditDlg::kScenarioCaption)

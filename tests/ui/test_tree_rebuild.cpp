@@ -384,6 +384,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {Path({12}), kAddTrigger}}}),
     [](const ::testing::TestParamInfo<EditCase>& edit) { return std::string(edit.param.name); });
 
+// Collapsing a trigger hides its expanded rows; the next rebuild forgets them,
+// so the splice after it must too, also on triggers that the edit left alone.
+TEST_F(TreeRebuild, ATriggerCollapsedBetweenEditsForgetsItsOpenRows) {
+    const auto modifyAt = [](const SelectionPath& path) {
+        return [path](Side& side) {
+            TreeView& view = side.tree->View();
+            view.SelectByUser(view.ItemAt(path));
+            side.editor->Modify();
+        };
+    };
+    Both(modifyAt(Path({3, 1, 0}))); // every item's state is set once
+    ExpectSame("the first edit");
+    Both([](Side& side) {
+        TreeView& view = side.tree->View();
+        view.SetExpanded(view.TopLevel()[10].get(), false);
+    });
+    Both(modifyAt(Path({4, 1, 0})));
+    ExpectSame("the edit after the collapse");
+}
+
 // Opening a mission shows every trigger collapsed: the window forgets its items
 // and the stored path first, and the next tree is the whole new one.
 TEST_F(TreeRebuild, OpeningShowsEveryTriggerCollapsed) {
