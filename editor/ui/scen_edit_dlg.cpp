@@ -594,7 +594,8 @@ void CScenEditDlg::OpenChosenMission(const std::string& mapPath) {
     if (!opened)
         return;
     editor_->SetLoaded(true);
-    editor_->SetModified(false);
+    // The opened mission is the history's first state, and the saved one.
+    StartHistory();
     FillUpgradeTree();
     editor_->ResetSelection(TriggerList);
     SetCaption(kScenarioCaption);
@@ -602,7 +603,6 @@ void CScenEditDlg::OpenChosenMission(const std::string& mapPath) {
     tree_->SetSelectionPath(SelectionPath());
     tree_->View().DeleteAll();
     editor_->RefreshTree();
-    StartHistory();
     NoteLeftOutStatements();
     UpdateControls();
     RememberRecentMission();
