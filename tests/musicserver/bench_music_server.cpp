@@ -1,6 +1,7 @@
 // Benchmarks of the music server as a real process on SDL's disk driver:
 //  - CPU time per minute of 44100 Hz stereo music, next to oggdec decoding the
-//    same file in the same run (goal: within 2.0 times oggdec's);
+//    same file in the same run, both writing their sound to /dev/null (goal:
+//    within 2.0 times oggdec's);
 //  - time from the play command to the first sound at the device (goal: 95th
 //    percentile at most 200 ms).
 // Both play in real time; the first takes about a minute, the second about 15 s.
@@ -25,8 +26,14 @@ struct Session {
     GameSide game;
     std::unique_ptr<ChildProcess> server;
 
-    bool Start() {
-        server = fixture.StartServer();
+    // With `soundFile`, the disk driver writes the sound there instead of
+    // into the fixture's audio file.
+    bool Start(const char* soundFile = nullptr) {
+        testsupport::ProcessOptions options = fixture.ServerOptions();
+        if (soundFile)
+            options.environment["SDL_DISKAUDIOFILE"] = soundFile;
+        server =
+            std::make_unique<ChildProcess>(ServerProgram(), std::vector<std::string>{}, options);
         return game.Connect();
     }
     void Quit() {
@@ -48,7 +55,9 @@ void BM_CpuPerMinuteOfMusic(benchmark::State& state) {
         oggdec.Wait(120s);
         const double decoderCpu = oggdec.CpuSeconds();
 
-        if (!session.Start()) {
+        // The sound goes where oggdec's goes, so that both pay the same for
+        // their output: the figure is the server's own work.
+        if (!session.Start("/dev/null")) {
             state.SkipWithError("the server did not start");
             return;
         }
