@@ -22,6 +22,7 @@ using Visit = std::function<void(const TermCommand&, const CommandPlace&)>;
 void VisitList(const CommandSeq& list, CommandPlace parent, int depth, bool conditions,
                const Visit& visit) {
     for (int k = 0; k < list.Count(); ++k) {
+        list.Prefetch(k + CommandSeq::kPrefetchAhead);
         const Command* command = list.GetUnchecked(k);
         CommandPlace place = parent;
         place.command = command;

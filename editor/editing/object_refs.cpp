@@ -40,33 +40,50 @@ constexpr size_t kPageNameLength = 40;
 
 } // namespace
 
+bool IsPageFunction(const Template& function) {
+    return function.name == "ShowPageEx" || function.name == "AskQuestionEx";
+}
+
 bool IsPageCall(const TermCommand& call) {
-    const std::string& name = call.function->name;
-    return name == "ShowPageEx" || name == "AskQuestionEx";
+    return IsPageFunction(*call.function);
+}
+
+ArgumentTarget TargetOfArgument(const Template& function, int i) {
+    const std::string& group = function.group[i];
+    if (function.kind[i] == kArgSpecial)
+        return group == "pages" ? ArgumentTarget{ArgumentTarget::Page} : ArgumentTarget{};
+    if (function.kind[i] != kArgGroup)
+        return {};
+    if (group == kMapGroupsGroup)
+        return {ArgumentTarget::MapOrDynGroup};
+    const std::optional<ObjectKind> kind = KindOfGroup(group);
+    if (!kind || *kind == ObjectKind::Page)
+        return {};
+    return {ArgumentTarget::Object, *kind};
+}
+
+std::optional<ObjectRef> ReferenceOfTarget(const ArgumentTarget& target, int value, int page,
+                                           int mapGroups) {
+    switch (target.what) {
+    case ArgumentTarget::Page:
+        return page >= 0 ? std::optional<ObjectRef>(ObjectRef{ObjectKind::Page, page})
+                         : std::nullopt;
+    case ArgumentTarget::MapOrDynGroup:
+        if (value >= mapGroups)
+            return ObjectRef{ObjectKind::DynGroup, value - mapGroups};
+        return ObjectRef{ObjectKind::MapGroup, value};
+    case ArgumentTarget::Object:
+        return ObjectRef{target.kind, value};
+    case ArgumentTarget::Nothing:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<ObjectRef> ReferenceOfArgument(const Scenario& scenario, const TermCommand& call,
                                              int i, int page) {
-    const Template& function = *call.function;
-    const std::string& group = function.group[i];
-    const int value = call.value[i];
-    if (function.kind[i] == kArgSpecial) {
-        if (group == "pages" && page >= 0)
-            return ObjectRef{ObjectKind::Page, page};
-        return std::nullopt;
-    }
-    if (function.kind[i] != kArgGroup)
-        return std::nullopt;
-    if (group == kMapGroupsGroup) {
-        const int mapGroups = scenario.MapGroups().Count();
-        if (value >= mapGroups)
-            return ObjectRef{ObjectKind::DynGroup, value - mapGroups};
-        return ObjectRef{ObjectKind::MapGroup, value};
-    }
-    const std::optional<ObjectKind> kind = KindOfGroup(group);
-    if (!kind || *kind == ObjectKind::Page)
-        return std::nullopt;
-    return ObjectRef{*kind, value};
+    return ReferenceOfTarget(TargetOfArgument(*call.function, i), call.value[i], page,
+                             scenario.MapGroups().Count());
 }
 
 const std::vector<ObjectKind>& ObjectKinds() {

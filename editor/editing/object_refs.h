@@ -9,6 +9,7 @@
 
 #include "editor/editing/command_places.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 namespace plotwright::model {
 class Scenario;
+class Template;
 class TermCommand;
 } // namespace plotwright::model
 
@@ -52,12 +54,28 @@ struct ArgumentRef {
     int argument = 0;
     ObjectRef object;
 };
+// What argument i of a function refers to, as far as the function alone says:
+// nothing, a briefing page, a map or dynamic group (by the value), or an
+// object of one kind. A walk over many calls works it out once per function.
+struct ArgumentTarget {
+    enum What : std::uint8_t { Nothing, Page, MapOrDynGroup, Object };
+    What what = Nothing;
+    ObjectKind kind = ObjectKind::Zone; // when what is Object
+};
+ArgumentTarget TargetOfArgument(const model::Template& function, int i);
+// The object an argument of that target and value refers to, if any;
+// `mapGroups` is the number of the map's groups.
+std::optional<ObjectRef> ReferenceOfTarget(const ArgumentTarget& target, int value, int page,
+                                           int mapGroups);
+
 // The object argument i of a call refers to, if any; `page` is the number of
 // its page when the call is a briefing call (-1 otherwise).
 std::optional<ObjectRef> ReferenceOfArgument(const model::Scenario& scenario,
                                              const model::TermCommand& call, int i, int page);
-// Whether the call shows a briefing page (and so takes the next page number).
+// Whether the call shows a briefing page (and so takes the next page number),
+// which its function says.
 bool IsPageCall(const model::TermCommand& call);
+bool IsPageFunction(const model::Template& function);
 // The references of a call, with the same `page`.
 std::vector<ArgumentRef> ReferencesOf(const model::Scenario& scenario,
                                       const model::TermCommand& call, int page);

@@ -8,10 +8,12 @@
 #include "editor/model/text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 namespace plotwright::editing {
 
@@ -25,7 +27,8 @@ std::string Quoted(const std::string& text) {
 
 class Checker {
 public:
-    Checker(const Scenario& scenario, CheckInputs* inputs) : scenario_(scenario), inputs_(inputs) {}
+    Checker(const Scenario& scenario, CheckInputs* inputs)
+        : scenario_(scenario), inputs_(inputs), mapGroups_(scenario.MapGroups().Count()) {}
 
     void Add(Severity severity, ProblemKind kind, const CommandPlace& place, std::string text) {
         problems_.push_back({severity, kind, place, std::move(text), std::nullopt});
@@ -48,6 +51,14 @@ public:
     }
 
 private:
+    // What a function's arguments refer to, and which name the map's objects.
+    struct FunctionTargets {
+        std::array<ArgumentTarget, kMaxArguments> targets;
+        std::array<bool, kMaxArguments> mapObject{};
+        bool pageCall = false;
+    };
+    const FunctionTargets& TargetsOf(const Template& function);
+
     // Where an object is first tested and first set, and whether any call
     // refers to it.
     struct Uses {
@@ -55,7 +66,9 @@ private:
         bool referred = false;
     };
 
-    void Call(const TermCommand& call, const CommandPlace& place, int page);
+    struct FunctionTargets;
+    void Call(const TermCommand& call, const FunctionTargets& targets, const CommandPlace& place,
+              int page);
     void Reference(const TermCommand& call, const CommandPlace& place, int argument,
                    const ObjectRef& object, int page);
     // Whether the object exists, by the names of its kind (read once).
@@ -65,6 +78,8 @@ private:
 
     const Scenario& scenario_;
     CheckInputs* inputs_;
+    const int mapGroups_;
+    std::unordered_map<const Template*, FunctionTargets> targets_;
     std::vector<Problem> problems_;
     std::map<ObjectKind, std::vector<std::string>> names_;
     std::map<ObjectKind, std::vector<Uses>> uses_;
@@ -104,12 +119,31 @@ void Checker::Calls() {
     ForEachCallPlace(scenario_, [&](const TermCommand& call, const CommandPlace& place) {
         if (!call.function)
             return;
-        Call(call, place, IsPageCall(call) ? pages++ : -1);
+        const FunctionTargets& targets = TargetsOf(*call.function);
+        Call(call, targets, place, targets.pageCall ? pages++ : -1);
     });
 }
 
-void Checker::Call(const TermCommand& call, const CommandPlace& place, int page) {
-    if (const int gone = call.FirstGoneArgument(scenario_); gone >= 0) {
+const Checker::FunctionTargets& Checker::TargetsOf(const Template& function) {
+    auto [entry, added] = targets_.try_emplace(&function);
+    FunctionTargets& targets = entry->second;
+    if (!added)
+        return targets;
+    for (int i = 0; i < kMaxArguments; ++i) {
+        targets.targets[static_cast<size_t>(i)] = TargetOfArgument(function, i);
+        targets.mapObject[static_cast<size_t>(i)] = NamesMapObject(function.group[i]);
+    }
+    targets.pageCall = IsPageFunction(function);
+    return targets;
+}
+
+void Checker::Call(const TermCommand& call, const FunctionTargets& targets,
+                   const CommandPlace& place, int page) {
+    const int arguments = std::clamp(call.argumentCount, 0, kMaxArguments);
+    const bool namesMapObject =
+        std::any_of(targets.mapObject.begin(), targets.mapObject.begin() + arguments,
+                    [](bool mapObject) { return mapObject; });
+    if (const int gone = namesMapObject ? call.FirstGoneArgument(scenario_) : -1; gone >= 0) {
         const std::string& group = call.function->group[gone];
         const ObjectKind kind = group == kZonesGroup ? ObjectKind::Zone : ObjectKind::MapGroup;
         Add(Severity::Error, ProblemKind::GoneObject, place,
@@ -128,8 +162,9 @@ void Checker::Call(const TermCommand& call, const CommandPlace& place, int page)
                 FillPlaces(TxtOr("txtProblemUnfilled", "Argument %s is not filled in"),
                            {std::to_string(i + 1)}));
     }
-    for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i)
-        if (const std::optional<ObjectRef> object = ReferenceOfArgument(scenario_, call, i, page))
+    for (int i = 0; i < arguments; ++i)
+        if (const std::optional<ObjectRef> object = ReferenceOfTarget(
+                targets.targets[static_cast<size_t>(i)], call.value[i], page, mapGroups_))
             Reference(call, place, i, *object, page);
 }
 

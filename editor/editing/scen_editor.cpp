@@ -11,6 +11,8 @@
 #include "editor/model/string_table.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <utility>
 
 using namespace plotwright::model;
@@ -557,14 +559,21 @@ void ScenEditor::MoveItemDown() {
 }
 
 void ScenEditor::RenumberTriggerReferences(const std::function<int(int)>& map) {
-    const auto renumber = [&map](TermCommand& command) {
+    // Which arguments of each function name a trigger, worked out once per function.
+    std::unordered_map<const Template*, std::array<bool, kMaxArguments>> namesTrigger;
+    const auto renumber = [&map, &namesTrigger](TermCommand& command) {
         const Template* function = command.function;
         if (!function)
             return;
+        auto [entry, added] = namesTrigger.try_emplace(function);
+        if (added)
+            for (int a = 0; a < kMaxArguments; ++a)
+                entry->second[static_cast<size_t>(a)] = function->group[a] == kBlocksGroup &&
+                                                        function->kind[a] != kArgConst &&
+                                                        function->kind[a] != kArgChInt;
         const int count = std::min(command.argumentCount, function->argumentCount);
         for (int a = 0; a < count && a < kMaxArguments; ++a)
-            if (function->group[a] == kBlocksGroup && function->kind[a] != kArgConst &&
-                function->kind[a] != kArgChInt)
+            if (entry->second[static_cast<size_t>(a)])
                 command.value[a] = map(command.value[a]);
     };
     for (const auto& trigger : Triggers())

@@ -23,24 +23,13 @@ bool SameTerm(const TermCommand& a, const TermCommand& b) {
 
 } // namespace
 
-// The commands of a list lie apart in memory: asking for those a few places
-// ahead while comparing these lets the reads overlap.
-constexpr int kPrefetchAhead = 4;
-
-void Prefetch(const Command* command) {
-    __builtin_prefetch(command);
-    __builtin_prefetch(reinterpret_cast<const char*>(command) + 64);
-}
-
 bool SameCommands(const CommandSeq& a, const CommandSeq& b) {
     const int count = a.Count();
     if (count != b.Count())
         return false;
     for (int i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) {
-            Prefetch(a.GetUnchecked(i + kPrefetchAhead));
-            Prefetch(b.GetUnchecked(i + kPrefetchAhead));
-        }
+        a.Prefetch(i + CommandSeq::kPrefetchAhead);
+        b.Prefetch(i + CommandSeq::kPrefetchAhead);
         if (!SameCommand(*a.GetUnchecked(i), *b.GetUnchecked(i)))
             return false;
     }

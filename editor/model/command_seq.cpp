@@ -66,8 +66,10 @@ void CommandSeq::Assign(const CommandSeq& other) {
 }
 
 void CommandSeq::UpdateTexts(const Scenario& scenario) {
-    for (const auto& command : items_)
-        command->UpdateText(scenario);
+    for (int i = 0; i < Count(); ++i) {
+        Prefetch(i + kPrefetchAhead);
+        GetUnchecked(i)->UpdateText(scenario);
+    }
 }
 
 void CommandSeq::PurgeInvalid(const Scenario& scenario) {

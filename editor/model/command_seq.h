@@ -33,6 +33,20 @@ public:
     // For callers that have checked i themselves.
     Command* GetUnchecked(int i) const { return items_[static_cast<size_t>(i)].get(); }
 
+    // How far ahead a walk over a list asks for its commands.
+    static constexpr int kPrefetchAhead = 4;
+    // Asks for the command at i (when there is one) to be read into the cache:
+    // a list's commands lie apart on the heap, and a walk that calls this
+    // kPrefetchAhead places ahead overlaps the reads instead of waiting for
+    // each command in turn.
+    void Prefetch(int i) const {
+        if (i >= Count())
+            return;
+        const auto* command = reinterpret_cast<const char*>(GetUnchecked(i));
+        __builtin_prefetch(command);
+        __builtin_prefetch(command + 64);
+    }
+
     // When i is valid: deletes the command at i and stores a Clone of the given
     // command (the caller keeps it); otherwise nothing.
     void Set(int i, const Command& command);

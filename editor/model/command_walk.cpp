@@ -6,21 +6,25 @@ namespace plotwright::model {
 
 namespace {
 
+template <class C, class T, class Visit> void Walk(C& command, const Visit& visit);
+
+template <class C, class T, class Visit> void WalkList(const CommandSeq& list, const Visit& visit) {
+    for (int i = 0; i < list.Count(); ++i) {
+        list.Prefetch(i + CommandSeq::kPrefetchAhead);
+        Walk<C, T>(*list.GetUnchecked(i), visit);
+    }
+}
+
 template <class C, class T, class Visit> void Walk(C& command, const Visit& visit) {
     if (auto* term = dynamic_cast<T*>(&command)) {
         visit(*term);
     } else if (auto* trigger = dynamic_cast<const CommandBlock*>(&command)) {
-        for (const auto& condition : trigger->conditions.conditions)
-            Walk<C, T>(*condition, visit);
-        for (const auto& action : trigger->actions)
-            Walk<C, T>(*action, visit);
+        WalkList<C, T>(trigger->conditions.conditions, visit);
+        WalkList<C, T>(trigger->actions, visit);
     } else if (auto* ifBlock = dynamic_cast<const IfBlock*>(&command)) {
-        for (const auto& condition : ifBlock->conditions.conditions)
-            Walk<C, T>(*condition, visit);
-        for (const auto& action : ifBlock->thenActions)
-            Walk<C, T>(*action, visit);
-        for (const auto& action : ifBlock->elseActions)
-            Walk<C, T>(*action, visit);
+        WalkList<C, T>(ifBlock->conditions.conditions, visit);
+        WalkList<C, T>(ifBlock->thenActions, visit);
+        WalkList<C, T>(ifBlock->elseActions, visit);
     }
 }
 

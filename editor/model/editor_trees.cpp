@@ -32,13 +32,18 @@ void ConditionRows(const ConditionSet& conditions, int depth, const Headings& te
         visit(ScenarioRow{depth, kConditionMark, texts.always});
         return;
     }
-    for (const auto& condition : conditions.conditions)
-        visit(ScenarioRow{depth, kConditionMark, condition->text});
+    const CommandSeq& list = conditions.conditions;
+    for (int i = 0; i < list.Count(); ++i) {
+        list.Prefetch(i + CommandSeq::kPrefetchAhead);
+        visit(ScenarioRow{depth, kConditionMark, list.GetUnchecked(i)->text});
+    }
 }
 
 template <class Visit> void ActionRows(const CommandSeq& actions, int depth, Visit& visit) {
-    for (const auto& action : actions)
-        visit(ScenarioRow{depth, {}, action->text});
+    for (int i = 0; i < actions.Count(); ++i) {
+        actions.Prefetch(i + CommandSeq::kPrefetchAhead);
+        visit(ScenarioRow{depth, {}, actions.GetUnchecked(i)->text});
+    }
 }
 
 template <class Visit>
@@ -66,8 +71,11 @@ void TriggerRows(const CommandBlock& trigger, const Scenario& scenario, const He
     visit(ScenarioRow{1, kHeadingMark, texts.condition});
     ConditionRows(trigger.conditions, 2, texts, visit);
     visit(ScenarioRow{1, kHeadingMark, texts.action});
-    for (const auto& action : trigger.actions)
-        ActionRow(*action, scenario, 2, texts, visit);
+    const CommandSeq& actions = trigger.actions;
+    for (int i = 0; i < actions.Count(); ++i) {
+        actions.Prefetch(i + CommandSeq::kPrefetchAhead);
+        ActionRow(*actions.GetUnchecked(i), scenario, 2, texts, visit);
+    }
 }
 
 // A packed row: its depth in one byte, the length of mark and text in four

@@ -9,17 +9,16 @@
 
 namespace plotwright::model {
 
+bool NamesMapObject(std::string_view group) {
+    return group == kZonesGroup || group == kMapGroupsGroup;
+}
+
 namespace {
 
 // Groups whose argument texts the sentence shows in braces.
 bool IsBracedGroup(std::string_view group) {
     return group == kSwitchesGroup || group == kPlayersGroup || group == kMapGroupsGroup ||
            group == kZonesGroup || group == kDynGroupsGroup || group == kTimersGroup;
-}
-
-// Groups of the map's objects, found again by name when the map is read again.
-bool NamesMapObject(std::string_view group) {
-    return group == kZonesGroup || group == kMapGroupsGroup;
 }
 
 // Index of the first text equal to text, or -1.

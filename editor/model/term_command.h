@@ -9,8 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace plotwright::model {
+
+// Whether the arguments of `group` name the map's objects (zones, map groups),
+// which are found again by name when the map is read again.
+bool NamesMapObject(std::string_view group);
 
 class TermCommand : public Command {
 public:
