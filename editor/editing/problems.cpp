@@ -66,7 +66,6 @@ private:
         bool referred = false;
     };
 
-    struct FunctionTargets;
     void Call(const TermCommand& call, const FunctionTargets& targets, const CommandPlace& place,
               int page);
     void Reference(const TermCommand& call, const CommandPlace& place, int argument,
