@@ -2,6 +2,7 @@
 // TermCommand: a single call of a declared function, used both as a condition
 // and as an action.
 
+#include "editor/model/argument_strings.h"
 #include "editor/model/command.h"
 #include "editor/model/template.h"
 
@@ -61,7 +62,7 @@ public:
     // The whole name of the zone or map group each such argument named when the
     // text was last composed: Validate finds the object again by it, since a
     // shown text may be cut.
-    std::array<std::string, kMaxArguments> argumentName;
+    ArgumentStrings argumentName;
 };
 
 } // namespace plotwright::model
