@@ -1,6 +1,7 @@
 #include "editor/control/tree_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace plotwright::model;
 
@@ -29,24 +30,15 @@ std::vector<ExpansionNode> TakeSnapshot(const TreeView::Items& items) {
 
 // The expanded states the snapshot gives by position, and collapsed for
 // every item it has no node for: what a rebuild from the snapshot leaves on
-// items that kept their places, moved or were made anew.
-void ApplyExactly(TreeView::Items& items, const std::vector<ExpansionNode>* nodes) {
+// items that kept their places, moved or were made anew. Only the items
+// [from, to) of the list itself are set (their children all are).
+void ApplyExactly(TreeView::Items& items, const std::vector<ExpansionNode>* nodes, size_t from = 0,
+                  size_t to = SIZE_MAX) {
     static const std::vector<ExpansionNode> none;
     const std::vector<ExpansionNode>& given = nodes ? *nodes : none;
-    for (size_t i = 0; i < items.size(); ++i) {
-        TreeItem& item = *items[i];
-        const ExpansionNode* node = i < given.size() ? &given[i] : nullptr;
-        item.expanded = node && node->expanded;
-        ApplyExactly(item.children, item.expanded ? &node->children : nullptr);
-    }
-}
-
-// ApplyExactly on the items [from, to) of a list only.
-void ApplyExactlyTo(TreeView::Items& items, const std::vector<ExpansionNode>& nodes, size_t from,
-                    size_t to) {
     for (size_t i = from; i < to && i < items.size(); ++i) {
         TreeItem& item = *items[i];
-        const ExpansionNode* node = i < nodes.size() ? &nodes[i] : nullptr;
+        const ExpansionNode* node = i < given.size() ? &given[i] : nullptr;
         item.expanded = node && node->expanded;
         ApplyExactly(item.children, item.expanded ? &node->children : nullptr);
     }
@@ -360,7 +352,7 @@ void TreeView::Splice(const TextTree& tree, int first, int removed, int inserted
     const size_t to = hiddenExpansions_ || removed != inserted
                           ? top_.size()
                           : static_cast<size_t>(first + inserted);
-    ApplyExactlyTo(top_, snapshot, from, to);
+    ApplyExactly(top_, &snapshot, from, to);
     hiddenExpansions_ = false;
     RowsChanged();
     RestoreView(storedPath, firstNoted);

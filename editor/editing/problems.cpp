@@ -308,10 +308,11 @@ std::vector<Problem> CheckProblems(const Scenario& scenario,
 }
 
 bool InputsAsChecked(const Scenario& scenario, const CheckInputs& inputs) {
-    const auto same = [](const TextList& a, const TextList& b) {
-        return a.Count() == b.Count() && std::equal(a.begin(), a.end(), b.begin());
-    };
-    if (!same(scenario.Zones(), inputs.zones) || !same(scenario.MapGroups(), inputs.mapGroups) ||
+    const TextList& zones = scenario.Zones();
+    const TextList& groups = scenario.MapGroups();
+    if (!std::equal(zones.begin(), zones.end(), inputs.zones.begin(), inputs.zones.end()) ||
+        !std::equal(groups.begin(), groups.end(), inputs.mapGroups.begin(),
+                    inputs.mapGroups.end()) ||
         scenario.MissionName() != inputs.missionName)
         return false;
     return std::all_of(inputs.pictures.begin(), inputs.pictures.end(), [](const auto& picture) {

@@ -53,6 +53,14 @@ protected:
         ParseScript(*scenario, state);
     }
 
+    // The names of the statements the reader left out, in script order.
+    std::vector<std::string> DroppedNames() const {
+        std::vector<std::string> names;
+        for (const DroppedStatement& statement : state.dropped)
+            names.push_back(statement.name);
+        return names;
+    }
+
     const CommandBlock& TriggerAt(int i) {
         const CommandBlock* trigger = scenario->Trigger(i);
         if (!trigger)
@@ -454,10 +462,7 @@ TEST_F(ScriptReaderTest, NamesOfAnotherKindOfObjectAreDropped) {
     ASSERT_EQ(trigger.actions.Count(), 2);
     EXPECT_EQ(Values(Call(trigger.actions, 0)), (std::vector<int>{1, 1}));
     EXPECT_EQ(Name(Call(trigger.actions, 1)), "SetSwitch");
-    std::vector<std::string> dropped;
-    for (const DroppedStatement& statement : state.dropped)
-        dropped.push_back(statement.name);
-    EXPECT_EQ(dropped,
+    EXPECT_EQ(DroppedNames(),
               (std::vector<std::string>{"GroupInZone", "GroupInZone", "SendGroup", "SendGroup"}));
 }
 
@@ -475,9 +480,7 @@ TEST_F(ScriptReaderTest, ObjectivesNoLetterCanCarryAreDropped) {
     ASSERT_EQ(trigger.actions.Count(), 2);
     EXPECT_EQ(Values(Call(trigger.actions, 0)), (std::vector<int>{1}));
     EXPECT_EQ(Values(Call(trigger.actions, 1)), (std::vector<int>{28}));
-    ASSERT_EQ(state.dropped.size(), 2u);
-    EXPECT_EQ(state.dropped[0].name, "EnableMission");
-    EXPECT_EQ(state.dropped[1].name, "DisableMission");
+    EXPECT_EQ(DroppedNames(), (std::vector<std::string>{"EnableMission", "DisableMission"}));
 }
 
 TEST_F(ScriptReaderTest, PagesGoToTheirStatements) {
