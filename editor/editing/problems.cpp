@@ -11,9 +11,10 @@
 #include <array>
 #include <filesystem>
 #include <map>
-#include <set>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace plotwright::editing {
 
@@ -28,7 +29,8 @@ std::string Quoted(const std::string& text) {
 class Checker {
 public:
     Checker(const Scenario& scenario, CheckInputs* inputs)
-        : scenario_(scenario), inputs_(inputs), mapGroups_(scenario.MapGroups().Count()) {}
+        : scenario_(scenario), inputs_(inputs), zones_(scenario.Zones()),
+          mapGroupNames_(scenario.MapGroups()), mapGroups_(mapGroupNames_.Count()) {}
 
     void Add(Severity severity, ProblemKind kind, const CommandPlace& place, std::string text) {
         problems_.push_back({severity, kind, place, std::move(text), std::nullopt});
@@ -51,13 +53,20 @@ public:
     }
 
 private:
-    // What a function's arguments refer to, and which name the map's objects.
+    // What a function's arguments refer to, and the list of the map's objects
+    // an argument names (zones or map groups), if it names one.
     struct FunctionTargets {
         std::array<ArgumentTarget, kMaxArguments> targets;
-        std::array<bool, kMaxArguments> mapObject{};
+        std::array<const TextList*, kMaxArguments> mapObjects{};
         bool pageCall = false;
     };
     const FunctionTargets& TargetsOf(const Template& function);
+    // Whether every map object the call names is still where its value says,
+    // or (a map group's value behind the recorded groups) a dynamic group:
+    // the usual case, told without the call's own search. When false,
+    // FirstGoneArgument decides.
+    bool NamesItsObjects(const TermCommand& call, const FunctionTargets& targets,
+                         int arguments) const;
 
     // Where an object is first tested and first set, and whether any call
     // refers to it.
@@ -77,6 +86,8 @@ private:
 
     const Scenario& scenario_;
     CheckInputs* inputs_;
+    const TextList& zones_;
+    const TextList& mapGroupNames_;
     const int mapGroups_;
     std::unordered_map<const Template*, FunctionTargets> targets_;
     std::vector<Problem> problems_;
@@ -130,7 +141,10 @@ const Checker::FunctionTargets& Checker::TargetsOf(const Template& function) {
         return targets;
     for (int i = 0; i < kMaxArguments; ++i) {
         targets.targets[static_cast<size_t>(i)] = TargetOfArgument(function, i);
-        targets.mapObject[static_cast<size_t>(i)] = NamesMapObject(function.group[i]);
+        const std::string& group = function.group[i];
+        targets.mapObjects[static_cast<size_t>(i)] = group == kZonesGroup       ? &zones_
+                                                     : group == kMapGroupsGroup ? &mapGroupNames_
+                                                                                : nullptr;
     }
     targets.pageCall = IsPageFunction(function);
     return targets;
@@ -139,10 +153,9 @@ const Checker::FunctionTargets& Checker::TargetsOf(const Template& function) {
 void Checker::Call(const TermCommand& call, const FunctionTargets& targets,
                    const CommandPlace& place, int page) {
     const int arguments = std::clamp(call.argumentCount, 0, kMaxArguments);
-    const bool namesMapObject =
-        std::any_of(targets.mapObject.begin(), targets.mapObject.begin() + arguments,
-                    [](bool mapObject) { return mapObject; });
-    if (const int gone = namesMapObject ? call.FirstGoneArgument(scenario_) : -1; gone >= 0) {
+    if (const int gone =
+            NamesItsObjects(call, targets, arguments) ? -1 : call.FirstGoneArgument(scenario_);
+        gone >= 0) {
         const std::string& group = call.function->group[gone];
         const ObjectKind kind = group == kZonesGroup ? ObjectKind::Zone : ObjectKind::MapGroup;
         Add(Severity::Error, ProblemKind::GoneObject, place,
@@ -165,6 +178,21 @@ void Checker::Call(const TermCommand& call, const FunctionTargets& targets,
         if (const std::optional<ObjectRef> object = ReferenceOfTarget(
                 targets.targets[static_cast<size_t>(i)], call.value[i], page, mapGroups_))
             Reference(call, place, i, *object, page);
+}
+
+bool Checker::NamesItsObjects(const TermCommand& call, const FunctionTargets& targets,
+                              int arguments) const {
+    for (int i = 0; i < arguments; ++i) {
+        const TextList* objects = targets.mapObjects[static_cast<size_t>(i)];
+        if (!objects)
+            continue;
+        const int value = call.value[i];
+        if (objects == &mapGroupNames_ && value >= scenario_.RecordedGroupCount())
+            continue; // a dynamic group, renumbered behind the map's groups
+        if (value < 0 || value >= objects->Count() || (*objects)[value] != call.argumentName[i])
+            return false;
+    }
+    return true;
 }
 
 void Checker::Reference(const TermCommand& call, const CommandPlace& place, int argument,
@@ -277,8 +305,9 @@ void Checker::ReadsAndWrites() {
 }
 
 void Checker::Triggers() {
-    std::set<std::string> names;
     const CommandSeq& triggers = scenario_.Triggers();
+    std::unordered_set<std::string_view> names;
+    names.reserve(static_cast<size_t>(triggers.Count()));
     for (int t = 0; t < triggers.Count(); ++t) {
         const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
         if (!names.insert(trigger.Name()).second)

@@ -13,21 +13,16 @@
 
 namespace plotwright::model {
 
-namespace {
+TreeHeadings::TreeHeadings()
+    : condition(Txt("txtCONDITION")), action(Txt("txtACTION")), always(Txt("txtALWAYS")),
+      ifHeading(Txt("txtIF")), thenHeading(Txt("txtTHEN")), elseHeading(Txt("txtELSE")) {}
 
-// The headings' texts, looked up once per walk.
-struct Headings {
-    const std::string& condition = Txt("txtCONDITION");
-    const std::string& action = Txt("txtACTION");
-    const std::string& always = Txt("txtALWAYS");
-    const std::string& ifHeading = Txt("txtIF");
-    const std::string& thenHeading = Txt("txtTHEN");
-    const std::string& elseHeading = Txt("txtELSE");
-};
+namespace {
 
 // The conditions under a "&w" heading: one "&y" node each, or "&y" txtALWAYS.
 template <class Visit>
-void ConditionRows(const ConditionSet& conditions, int depth, const Headings& texts, Visit& visit) {
+void ConditionRows(const ConditionSet& conditions, int depth, const TreeHeadings& texts,
+                   Visit& visit) {
     if (conditions.Count() == 0) {
         visit(ScenarioRow{depth, kConditionMark, texts.always});
         return;
@@ -47,7 +42,7 @@ template <class Visit> void ActionRows(const CommandSeq& actions, int depth, Vis
 }
 
 template <class Visit>
-void ActionRow(Command& action, const Scenario& scenario, int depth, const Headings& texts,
+void ActionRow(Command& action, const Scenario& scenario, int depth, const TreeHeadings& texts,
                Visit& visit) {
     if (action.type != Command::kIfBlock) {
         visit(ScenarioRow{depth, {}, action.text});
@@ -65,7 +60,7 @@ void ActionRow(Command& action, const Scenario& scenario, int depth, const Headi
 }
 
 template <class Visit>
-void TriggerRows(const CommandBlock& trigger, const Scenario& scenario, const Headings& texts,
+void TriggerRows(const CommandBlock& trigger, const Scenario& scenario, const TreeHeadings& texts,
                  Visit& visit) {
     visit(ScenarioRow{0, kTriggerMark, trigger.Name()});
     visit(ScenarioRow{1, kHeadingMark, texts.condition});
@@ -133,14 +128,14 @@ void WalkChooser(const FunctionCatalogue& catalogue, ChooserKind kind,
 
 void ForEachTriggerRow(const CommandBlock& trigger, const Scenario& scenario,
                        const std::function<void(const ScenarioRow&)>& visit) {
-    const Headings texts;
+    const TreeHeadings texts;
     TriggerRows(trigger, scenario, texts, visit);
 }
 
-void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario) {
+void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario,
+                       const TreeHeadings& texts) {
     // The node last made at each depth: a row's parent is the one above it.
     std::vector<TextNode*> made;
-    const Headings texts;
     auto make = [&](const ScenarioRow& row) {
         std::string text;
         text.reserve(row.mark.size() + row.text.size());
@@ -154,18 +149,17 @@ void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenar
     TriggerRows(trigger, scenario, texts, make);
 }
 
-std::string PackTriggerRows(const CommandBlock& trigger, const Scenario& scenario) {
+std::string PackTriggerRows(const CommandBlock& trigger, const Scenario& scenario,
+                            const TreeHeadings& texts) {
     std::string packed;
-    const Headings texts;
     auto pack = [&](const ScenarioRow& row) { AppendPackedRow(packed, row); };
     TriggerRows(trigger, scenario, texts, pack);
     return packed;
 }
 
-bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger,
-                    const Scenario& scenario) {
+bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger, const Scenario& scenario,
+                    const TreeHeadings& texts) {
     bool same = true;
-    const Headings texts;
     auto compare = [&](const ScenarioRow& row) {
         // After a difference the walk goes on for the IF blocks' texts only.
         if (same)
@@ -177,11 +171,12 @@ bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger,
 
 TextTree BuildScenarioTree(const Scenario& scenario) {
     TextTree tree;
+    const TreeHeadings headings;
     for (const auto& command : scenario.Triggers()) {
         const auto* trigger = dynamic_cast<const CommandBlock*>(command.get());
         if (!trigger)
             continue; // the trigger list holds nothing else
-        AppendTriggerNode(tree, *trigger, scenario);
+        AppendTriggerNode(tree, *trigger, scenario, headings);
     }
     return tree;
 }

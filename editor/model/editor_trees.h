@@ -51,17 +51,33 @@ struct ScenarioRow {
 void ForEachTriggerRow(const CommandBlock& trigger, const Scenario& scenario,
                        const std::function<void(const ScenarioRow&)>& visit);
 
+// The texts of the tree's headings ("CONDITION", "ACTION", "IF" ...) in the
+// loaded string table, looked up once for a walk over many triggers; valid
+// while the string table stays loaded.
+struct TreeHeadings {
+    TreeHeadings();
+    const std::string& condition;
+    const std::string& action;
+    const std::string& always;
+    const std::string& ifHeading;
+    const std::string& thenHeading;
+    const std::string& elseHeading;
+};
+
 // Appends the trigger's node, as BuildScenarioTree makes it, to the tree.
-void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario);
+void AppendTriggerNode(TextTree& tree, const CommandBlock& trigger, const Scenario& scenario,
+                       const TreeHeadings& headings);
 
 // The trigger's rows (depths and texts) packed into one string, kept to tell
 // later whether the trigger still shows the same: comparing with the packed
 // rows reads them in one sweep instead of node by node.
-std::string PackTriggerRows(const CommandBlock& trigger, const Scenario& scenario);
+std::string PackTriggerRows(const CommandBlock& trigger, const Scenario& scenario,
+                            const TreeHeadings& headings);
 
 // True when the trigger's rows now are exactly the packed ones (texts and
 // shape); recomposes the trigger's IF blocks as the builder does.
-bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger, const Scenario& scenario);
+bool TriggerRowsAre(std::string_view packed, const CommandBlock& trigger, const Scenario& scenario,
+                    const TreeHeadings& headings);
 
 // Which functions a chooser offers.
 struct ChooserKind {

@@ -26,15 +26,18 @@ std::vector<const CommandBlock*> ShownTriggers(const Scenario& scenario) {
 
 ScenarioTreeMirror::Change ScenarioTreeMirror::Update(const Scenario& scenario) {
     const std::vector<const CommandBlock*> triggers = ShownTriggers(scenario);
+    const TreeHeadings headings;
+    const auto same = [&](size_t built, size_t now) {
+        return TriggerRowsAre(built_[built], *triggers[now], scenario, headings);
+    };
     const size_t before = built_.size();
     const size_t now = triggers.size();
     // The unchanged triggers at the start, then those at the end.
     size_t head = 0;
-    while (head < before && head < now && TriggerRowsAre(built_[head], *triggers[head], scenario))
+    while (head < before && head < now && same(head, head))
         ++head;
     size_t tail = 0;
-    while (tail < before - head && tail < now - head &&
-           TriggerRowsAre(built_[before - 1 - tail], *triggers[now - 1 - tail], scenario))
+    while (tail < before - head && tail < now - head && same(before - 1 - tail, now - 1 - tail))
         ++tail;
 
     Change change;
@@ -42,8 +45,8 @@ ScenarioTreeMirror::Change ScenarioTreeMirror::Update(const Scenario& scenario) 
     change.removed = static_cast<int>(before - head - tail);
     std::vector<std::string> packed;
     for (size_t t = head; t < now - tail; ++t) {
-        AppendTriggerNode(change.inserted, *triggers[t], scenario);
-        packed.push_back(PackTriggerRows(*triggers[t], scenario));
+        AppendTriggerNode(change.inserted, *triggers[t], scenario, headings);
+        packed.push_back(PackTriggerRows(*triggers[t], scenario, headings));
     }
     const auto at = built_.begin() + static_cast<std::ptrdiff_t>(head);
     built_.erase(at, at + change.removed);
@@ -55,9 +58,10 @@ ScenarioTreeMirror::Change ScenarioTreeMirror::Update(const Scenario& scenario) 
 TextTree ScenarioTreeMirror::Rebuild(const Scenario& scenario) {
     built_.clear();
     TextTree tree;
+    const TreeHeadings headings;
     for (const CommandBlock* trigger : ShownTriggers(scenario)) {
-        AppendTriggerNode(tree, *trigger, scenario);
-        built_.push_back(PackTriggerRows(*trigger, scenario));
+        AppendTriggerNode(tree, *trigger, scenario, headings);
+        built_.push_back(PackTriggerRows(*trigger, scenario, headings));
     }
     return tree;
 }

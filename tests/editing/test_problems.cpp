@@ -234,6 +234,34 @@ TEST_F(ProblemsTest, AMissionWithoutFaultsHasNoProblems) {
     EXPECT_TRUE(CheckProblems(*editor).empty());
 }
 
+// The map re-read lost its last group: a call on it names a group that has
+// gone, while a call on a dynamic group (numbered behind the groups the map
+// had) or on a map group that stayed names what it did.
+TEST_F(ProblemsTest, AMapGroupGoneIsAProblemButTheDynamicGroupsBehindItAreNot) {
+    BuildBase();
+    TextList& groups = editor->MapGroups();
+    editor->RecordGroupCounts(); // as reading the map does
+    const int recorded = editor->RecordedGroupCount();
+    ASSERT_GE(groups.Count(), 2);
+    ASSERT_GE(editor->DynGroups().Count(), 2);
+    CommandBlock& trigger = *editor->Trigger(0);
+    trigger.actions.Append(MakeCommand("SendGroup", {recorded + 1, 0})); // a dynamic group
+    trigger.actions.Append(MakeCommand("SendGroup", {recorded - 1, 0})); // the last map group
+    editor->UpdateTexts();
+    const std::string lost = groups[recorded - 1];
+    TextList fewer;
+    for (int g = 0; g + 1 < groups.Count(); ++g)
+        fewer.Add(groups[g]);
+    groups = fewer;
+
+    const std::vector<Problem> problems = CheckProblems(*editor);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::GoneObject);
+    EXPECT_EQ(problems[0].place.command, trigger.actions.GetUnchecked(2))
+        << "the lost group's call";
+    EXPECT_NE(problems[0].text.find(lost), std::string::npos) << problems[0].text;
+}
+
 // The window checks again after the map or a picture changed outside the
 // editor: the check says what it read, and a change of any of it is seen.
 TEST_F(ProblemsTest, TheInputsOfACheckShowWhatChangedOutside) {
