@@ -29,8 +29,7 @@ std::string Quoted(const std::string& text) {
 class Checker {
 public:
     Checker(const Scenario& scenario, CheckInputs* inputs)
-        : scenario_(scenario), inputs_(inputs), zones_(scenario.Zones()),
-          mapGroupNames_(scenario.MapGroups()), mapGroups_(mapGroupNames_.Count()) {}
+        : scenario_(scenario), inputs_(inputs), mapGroups_(scenario.MapGroups().Count()) {}
 
     void Add(Severity severity, ProblemKind kind, const CommandPlace& place, std::string text) {
         problems_.push_back({severity, kind, place, std::move(text), std::nullopt});
@@ -53,20 +52,13 @@ public:
     }
 
 private:
-    // What a function's arguments refer to, and the list of the map's objects
-    // an argument names (zones or map groups), if it names one.
+    // What a function's arguments refer to, and which name the map's objects.
     struct FunctionTargets {
         std::array<ArgumentTarget, kMaxArguments> targets;
-        std::array<const TextList*, kMaxArguments> mapObjects{};
+        std::array<bool, kMaxArguments> mapObject{};
         bool pageCall = false;
     };
     const FunctionTargets& TargetsOf(const Template& function);
-    // Whether every map object the call names is still where its value says,
-    // or (a map group's value behind the recorded groups) a dynamic group:
-    // the usual case, told without the call's own search. When false,
-    // FirstGoneArgument decides.
-    bool NamesItsObjects(const TermCommand& call, const FunctionTargets& targets,
-                         int arguments) const;
 
     // Where an object is first tested and first set, and whether any call
     // refers to it.
@@ -86,8 +78,6 @@ private:
 
     const Scenario& scenario_;
     CheckInputs* inputs_;
-    const TextList& zones_;
-    const TextList& mapGroupNames_;
     const int mapGroups_;
     std::unordered_map<const Template*, FunctionTargets> targets_;
     std::vector<Problem> problems_;
@@ -141,10 +131,7 @@ const Checker::FunctionTargets& Checker::TargetsOf(const Template& function) {
         return targets;
     for (int i = 0; i < kMaxArguments; ++i) {
         targets.targets[static_cast<size_t>(i)] = TargetOfArgument(function, i);
-        const std::string& group = function.group[i];
-        targets.mapObjects[static_cast<size_t>(i)] = group == kZonesGroup       ? &zones_
-                                                     : group == kMapGroupsGroup ? &mapGroupNames_
-                                                                                : nullptr;
+        targets.mapObject[static_cast<size_t>(i)] = NamesMapObject(function.group[i]);
     }
     targets.pageCall = IsPageFunction(function);
     return targets;
@@ -153,9 +140,10 @@ const Checker::FunctionTargets& Checker::TargetsOf(const Template& function) {
 void Checker::Call(const TermCommand& call, const FunctionTargets& targets,
                    const CommandPlace& place, int page) {
     const int arguments = std::clamp(call.argumentCount, 0, kMaxArguments);
-    if (const int gone =
-            NamesItsObjects(call, targets, arguments) ? -1 : call.FirstGoneArgument(scenario_);
-        gone >= 0) {
+    const bool namesMapObject =
+        std::any_of(targets.mapObject.begin(), targets.mapObject.begin() + arguments,
+                    [](bool mapObject) { return mapObject; });
+    if (const int gone = namesMapObject ? call.FirstGoneArgument(scenario_) : -1; gone >= 0) {
         const std::string& group = call.function->group[gone];
         const ObjectKind kind = group == kZonesGroup ? ObjectKind::Zone : ObjectKind::MapGroup;
         Add(Severity::Error, ProblemKind::GoneObject, place,
@@ -178,21 +166,6 @@ void Checker::Call(const TermCommand& call, const FunctionTargets& targets,
         if (const std::optional<ObjectRef> object = ReferenceOfTarget(
                 targets.targets[static_cast<size_t>(i)], call.value[i], page, mapGroups_))
             Reference(call, place, i, *object, page);
-}
-
-bool Checker::NamesItsObjects(const TermCommand& call, const FunctionTargets& targets,
-                              int arguments) const {
-    for (int i = 0; i < arguments; ++i) {
-        const TextList* objects = targets.mapObjects[static_cast<size_t>(i)];
-        if (!objects)
-            continue;
-        const int value = call.value[i];
-        if (objects == &mapGroupNames_ && value >= scenario_.RecordedGroupCount())
-            continue; // a dynamic group, renumbered behind the map's groups
-        if (value < 0 || value >= objects->Count() || (*objects)[value] != call.argumentName[i])
-            return false;
-    }
-    return true;
 }
 
 void Checker::Reference(const TermCommand& call, const CommandPlace& place, int argument,

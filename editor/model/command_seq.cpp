@@ -66,10 +66,7 @@ void CommandSeq::Assign(const CommandSeq& other) {
 }
 
 void CommandSeq::UpdateTexts(const Scenario& scenario) {
-    for (int i = 0; i < Count(); ++i) {
-        Prefetch(i + kPrefetchAhead);
-        GetUnchecked(i)->UpdateText(scenario);
-    }
+    ForEachPrefetched([&scenario](Command& command) { command.UpdateText(scenario); });
 }
 
 void CommandSeq::PurgeInvalid(const Scenario& scenario) {

@@ -46,6 +46,13 @@ public:
         __builtin_prefetch(command);
         __builtin_prefetch(command + 64);
     }
+    // Calls visit(command) for each command in order, prefetching ahead.
+    template <class Visit> void ForEachPrefetched(Visit&& visit) const {
+        for (int i = 0; i < Count(); ++i) {
+            Prefetch(i + kPrefetchAhead);
+            visit(*GetUnchecked(i));
+        }
+    }
 
     // When i is valid: deletes the command at i and stores a Clone of the given
     // command (the caller keeps it); otherwise nothing.

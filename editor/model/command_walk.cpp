@@ -9,10 +9,7 @@ namespace {
 template <class C, class T, class Visit> void Walk(C& command, const Visit& visit);
 
 template <class C, class T, class Visit> void WalkList(const CommandSeq& list, const Visit& visit) {
-    for (int i = 0; i < list.Count(); ++i) {
-        list.Prefetch(i + CommandSeq::kPrefetchAhead);
-        Walk<C, T>(*list.GetUnchecked(i), visit);
-    }
+    list.ForEachPrefetched([&visit](Command& command) { Walk<C, T>(command, visit); });
 }
 
 template <class C, class T, class Visit> void Walk(C& command, const Visit& visit) {

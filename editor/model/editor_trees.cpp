@@ -27,18 +27,15 @@ void ConditionRows(const ConditionSet& conditions, int depth, const TreeHeadings
         visit(ScenarioRow{depth, kConditionMark, texts.always});
         return;
     }
-    const CommandSeq& list = conditions.conditions;
-    for (int i = 0; i < list.Count(); ++i) {
-        list.Prefetch(i + CommandSeq::kPrefetchAhead);
-        visit(ScenarioRow{depth, kConditionMark, list.GetUnchecked(i)->text});
-    }
+    conditions.conditions.ForEachPrefetched([&](const Command& condition) {
+        visit(ScenarioRow{depth, kConditionMark, condition.text});
+    });
 }
 
 template <class Visit> void ActionRows(const CommandSeq& actions, int depth, Visit& visit) {
-    for (int i = 0; i < actions.Count(); ++i) {
-        actions.Prefetch(i + CommandSeq::kPrefetchAhead);
-        visit(ScenarioRow{depth, {}, actions.GetUnchecked(i)->text});
-    }
+    actions.ForEachPrefetched([&](const Command& action) {
+        visit(ScenarioRow{depth, {}, action.text});
+    });
 }
 
 template <class Visit>
@@ -66,11 +63,8 @@ void TriggerRows(const CommandBlock& trigger, const Scenario& scenario, const Tr
     visit(ScenarioRow{1, kHeadingMark, texts.condition});
     ConditionRows(trigger.conditions, 2, texts, visit);
     visit(ScenarioRow{1, kHeadingMark, texts.action});
-    const CommandSeq& actions = trigger.actions;
-    for (int i = 0; i < actions.Count(); ++i) {
-        actions.Prefetch(i + CommandSeq::kPrefetchAhead);
-        ActionRow(*actions.GetUnchecked(i), scenario, 2, texts, visit);
-    }
+    trigger.actions.ForEachPrefetched(
+        [&](Command& action) { ActionRow(action, scenario, 2, texts, visit); });
 }
 
 // A packed row: its depth in one byte, the length of mark and text in four

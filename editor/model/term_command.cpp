@@ -121,10 +121,15 @@ int TermCommand::FirstGoneArgument(const Scenario& scenario) const {
         return -1;
     for (int i = 0; i < argumentCount && i < kMaxArguments; ++i) {
         const std::string& group = function->group[i];
-        if (!NamesMapObject(group))
+        const bool zone = group == kZonesGroup;
+        if (!zone && group != kMapGroupsGroup)
+            continue;
+        // A map group value behind the groups the map had names a dynamic
+        // group, renumbered behind the map's groups: it cannot have gone.
+        if (!zone && value[i] >= scenario.RecordedGroupCount())
             continue;
         // Mostly the value still names the object it was made for.
-        const TextList& texts = group == kZonesGroup ? scenario.Zones() : scenario.MapGroups();
+        const TextList& texts = zone ? scenario.Zones() : scenario.MapGroups();
         if (value[i] >= 0 && value[i] < texts.Count() && texts[value[i]] == argumentName[i])
             continue;
         if (!RenumberedValue(scenario, i))
