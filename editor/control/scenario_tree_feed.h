@@ -17,8 +17,9 @@ namespace plotwright::control {
 
 class ScenarioTreeFeed {
 public:
-    // Afterwards the control holds BuildScenarioTree(scenario).
-    void Refresh(const model::Scenario& scenario, Control& tree);
+    // Afterwards the control holds BuildScenarioTree(scenario). `editsMarked`
+    // as for ScenarioTreeMirror::Update.
+    void Refresh(const model::Scenario& scenario, Control& tree, bool editsMarked = false);
 
 private:
     model::ScenarioTreeMirror mirror_;

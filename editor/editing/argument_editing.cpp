@@ -312,7 +312,7 @@ void ScenEditor::RenameObject(int index) {
                         : argumentGroup_ == kMapGroupsGroup || argumentGroup_ == kDynGroupsGroup
                             ? StepKind::RenameDynamicGroup
                             : StepKind::RenameObject,
-                        true);
+                        kStepStandalone);
     const bool mapGroups = argumentGroup_ == kMapGroupsGroup;
     TextList& texts = mapGroups ? DynGroups() : TextGroups()[FindGroupIndex(argumentGroup_)].texts;
     const int entry = mapGroups ? index - MapGroups().Count() : index;

@@ -57,15 +57,17 @@ CommandPlace TriggerPlace(int trigger) {
 
 void ForEachCallPlace(const Scenario& scenario, const Visit& visit) {
     const CommandSeq& triggers = scenario.Triggers();
-    for (int t = 0; t < triggers.Count(); ++t) {
-        const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
-        CommandPlace conditions = TriggerPlace(t);
-        conditions.path.level[1] = kConditionsHeading;
-        VisitList(trigger.conditions.conditions, conditions, 2, true, visit);
-        CommandPlace actions = TriggerPlace(t);
-        actions.path.level[1] = kActionsHeading;
-        VisitList(trigger.actions, actions, 2, false, visit);
-    }
+    for (int t = 0; t < triggers.Count(); ++t)
+        ForEachCallPlace(static_cast<const CommandBlock&>(*triggers.GetUnchecked(t)), t, visit);
+}
+
+void ForEachCallPlace(const CommandBlock& trigger, int index, const Visit& visit) {
+    CommandPlace conditions = TriggerPlace(index);
+    conditions.path.level[1] = kConditionsHeading;
+    VisitList(trigger.conditions.conditions, conditions, 2, true, visit);
+    CommandPlace actions = TriggerPlace(index);
+    actions.path.level[1] = kActionsHeading;
+    VisitList(trigger.actions, actions, 2, false, visit);
 }
 
 } // namespace plotwright::editing

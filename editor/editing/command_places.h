@@ -10,6 +10,7 @@
 
 namespace plotwright::model {
 class Command;
+class CommandBlock;
 class Scenario;
 class TermCommand;
 } // namespace plotwright::model
@@ -23,6 +24,7 @@ struct CommandPlace {
     // The call is a condition: of its trigger or of an IF block.
     bool condition = false;
     control::SelectionPath path; // none for the mission
+    bool operator==(const CommandPlace&) const = default;
 };
 
 // The place of trigger `trigger` itself.
@@ -31,6 +33,10 @@ CommandPlace TriggerPlace(int trigger);
 // Every call of the scenario's triggers with its place.
 void ForEachCallPlace(
     const model::Scenario& scenario,
+    const std::function<void(const model::TermCommand&, const CommandPlace&)>& visit);
+// Every call of one trigger, `index` in the trigger list, with its place.
+void ForEachCallPlace(
+    const model::CommandBlock& trigger, int index,
     const std::function<void(const model::TermCommand&, const CommandPlace&)>& visit);
 
 } // namespace plotwright::editing

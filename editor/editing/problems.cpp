@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -36,9 +37,10 @@ public:
     }
 
     void LeftOut(const std::vector<files::DroppedStatement>& statements);
-    // One pass over the calls: their own problems, and what they read and
-    // write for ReadsAndWrites.
-    void Calls();
+    // One pass over the calls, trigger by trigger: their own problems, and
+    // what they read and write for ReadsAndWrites. A trigger that `kept`
+    // holds unchanged is taken from there; `kept` gets this check's.
+    void Calls(KeptChecks* kept);
     void ScriptPath();
     void ReadsAndWrites();
     void Triggers();
@@ -67,6 +69,16 @@ private:
         bool referred = false;
     };
 
+    // The calls of one trigger; with `record`, what they gave goes there too.
+    void CheckTrigger(const CommandBlock& trigger, int index, int& pages,
+                      KeptChecks::Trigger* record);
+    // What a check of the trigger now at `index` gave before.
+    void Replay(KeptChecks::Trigger& kept, int index);
+    bool FitsKept(const KeptChecks& kept) const;
+    void KeepInputs(KeptChecks& kept) const;
+    std::vector<int> Counts() const;
+    void NoteUse(ObjectKind kind, int index, const CommandPlace& place);
+
     void Call(const TermCommand& call, const FunctionTargets& targets, const CommandPlace& place,
               int page);
     void Reference(const TermCommand& call, const CommandPlace& place, int argument,
@@ -83,6 +95,7 @@ private:
     std::vector<Problem> problems_;
     std::map<ObjectKind, std::vector<std::string>> names_;
     std::map<ObjectKind, std::vector<Uses>> uses_;
+    KeptChecks::Trigger* recording_ = nullptr; // the trigger being checked, when kept
 };
 
 void Checker::LeftOut(const std::vector<files::DroppedStatement>& statements) {
@@ -114,14 +127,110 @@ void Checker::LeftOut(const std::vector<files::DroppedStatement>& statements) {
     }
 }
 
-void Checker::Calls() {
+// The trigger of `before` near `index` that is `trigger` unchanged, with its
+// briefing pages numbered as they are now: an edit inserts, deletes or swaps
+// triggers only next to where it works.
+KeptChecks::Trigger* FindKept(std::vector<KeptChecks::Trigger>& before, int index,
+                              const CommandBlock& trigger, int firstPage) {
+    for (const int k : {index, index - 1, index + 1}) {
+        if (k < 0 || k >= static_cast<int>(before.size()))
+            continue;
+        KeptChecks::Trigger& kept = before[static_cast<size_t>(k)];
+        if (kept.trigger == &trigger && kept.stamp == trigger.EditStamp() &&
+            kept.firstPage == firstPage)
+            return &kept;
+    }
+    return nullptr;
+}
+
+void MoveToTrigger(CommandPlace& place, int index) {
+    place.trigger = index;
+    place.path.level[0] = index;
+}
+
+void Checker::Calls(KeptChecks* kept) {
+    std::vector<KeptChecks::Trigger> before;
+    if (kept && FitsKept(*kept))
+        before = std::move(kept->triggers);
+    std::vector<KeptChecks::Trigger> now;
     int pages = 0;
-    ForEachCallPlace(scenario_, [&](const TermCommand& call, const CommandPlace& place) {
+    const CommandSeq& triggers = scenario_.Triggers();
+    for (int t = 0; t < triggers.Count(); ++t) {
+        const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
+        KeptChecks::Trigger* found = FindKept(before, t, trigger, pages);
+        if (found) {
+            Replay(*found, t);
+            pages += found->pages;
+            now.push_back(std::move(*found));
+            continue;
+        }
+        CheckTrigger(trigger, t, pages, kept ? &now.emplace_back() : nullptr);
+    }
+    if (!kept)
+        return;
+    kept->triggers = std::move(now);
+    KeepInputs(*kept);
+}
+
+void Checker::CheckTrigger(const CommandBlock& trigger, int index, int& pages,
+                           KeptChecks::Trigger* record) {
+    const size_t firstProblem = problems_.size();
+    const int firstPage = pages;
+    recording_ = record;
+    ForEachCallPlace(trigger, index, [&](const TermCommand& call, const CommandPlace& place) {
         if (!call.function)
             return;
         const FunctionTargets& targets = TargetsOf(*call.function);
         Call(call, targets, place, targets.pageCall ? pages++ : -1);
     });
+    recording_ = nullptr;
+    if (!record)
+        return;
+    record->trigger = &trigger;
+    record->stamp = trigger.EditStamp();
+    record->firstPage = firstPage;
+    record->pages = pages - firstPage;
+    record->problems.assign(problems_.begin() + static_cast<std::ptrdiff_t>(firstProblem),
+                            problems_.end());
+}
+
+void Checker::Replay(KeptChecks::Trigger& kept, int index) {
+    for (Problem& problem : kept.problems) {
+        MoveToTrigger(problem.place, index);
+        problems_.push_back(problem);
+    }
+    for (KeptChecks::Use& use : kept.uses) {
+        MoveToTrigger(use.place, index);
+        NoteUse(use.kind, use.index, use.place);
+    }
+    if (inputs_)
+        inputs_->pictures.insert(inputs_->pictures.end(), kept.pictures.begin(),
+                                 kept.pictures.end());
+}
+
+std::vector<int> Checker::Counts() const {
+    std::vector<int> counts{scenario_.Triggers().Count()};
+    for (const TextGroup& group : scenario_.TextGroups())
+        counts.push_back(group.texts.Count());
+    return counts;
+}
+
+bool Checker::FitsKept(const KeptChecks& kept) const {
+    const TextList& zones = scenario_.Zones();
+    const TextList& groups = scenario_.MapGroups();
+    return kept.valid && kept.wideChanges == scenario_.WideChanges() &&
+           std::equal(zones.begin(), zones.end(), kept.zones.begin(), kept.zones.end()) &&
+           std::equal(groups.begin(), groups.end(), kept.mapGroups.begin(), kept.mapGroups.end()) &&
+           kept.counts == Counts() && kept.gameDirectory == scenario_.GameDirectory();
+}
+
+void Checker::KeepInputs(KeptChecks& kept) const {
+    kept.valid = true;
+    kept.wideChanges = scenario_.WideChanges();
+    kept.zones = scenario_.Zones();
+    kept.mapGroups = scenario_.MapGroups();
+    kept.counts = Counts();
+    kept.gameDirectory = scenario_.GameDirectory();
 }
 
 const Checker::FunctionTargets& Checker::TargetsOf(const Template& function) {
@@ -180,6 +289,8 @@ void Checker::Reference(const TermCommand& call, const CommandPlace& place, int 
                 GameFilePath(scenario_.GameDirectory(), "Missions\\Pictures\\" + picture + ".gp");
             std::error_code ec;
             present = std::filesystem::exists(file, ec);
+            if (recording_)
+                recording_->pictures.emplace_back(file, present);
             if (inputs_)
                 inputs_->pictures.emplace_back(std::move(file), present);
         }
@@ -201,10 +312,16 @@ void Checker::Reference(const TermCommand& call, const CommandPlace& place, int 
                            {std::to_string(argument + 1)}));
         return;
     }
-    std::vector<Uses>& uses = uses_[object.kind];
+    if (recording_)
+        recording_->uses.push_back({object.kind, object.index, place});
+    NoteUse(object.kind, object.index, place);
+}
+
+void Checker::NoteUse(ObjectKind kind, int index, const CommandPlace& place) {
+    std::vector<Uses>& uses = uses_[kind];
     if (uses.empty())
-        uses.resize(NamesOf(object.kind).size());
-    Uses& use = uses[static_cast<size_t>(object.index)];
+        uses.resize(NamesOf(kind).size());
+    Uses& use = uses[static_cast<size_t>(index)];
     use.referred = true;
     std::optional<CommandPlace>& first = place.condition ? use.firstTest : use.firstSet;
     if (!first)
@@ -297,16 +414,19 @@ void Checker::Triggers() {
 
 std::vector<Problem> CheckProblems(const Scenario& scenario,
                                    const std::vector<files::DroppedStatement>& leftOut,
-                                   CheckInputs* inputs) {
+                                   CheckInputs* inputs, KeptChecks* kept) {
     if (inputs)
         *inputs = {scenario.Zones(), scenario.MapGroups(), scenario.MissionName(), {}};
     Checker checker(scenario, inputs);
     checker.LeftOut(leftOut);
     checker.ScriptPath();
-    checker.Calls();
+    checker.Calls(kept);
     checker.ReadsAndWrites();
     checker.Triggers();
-    return checker.Take();
+    std::vector<Problem> problems = checker.Take();
+    // Checked where asserts are: an edit that forgot to mark its trigger.
+    assert(!kept || problems == CheckProblems(scenario, leftOut));
+    return problems;
 }
 
 bool InputsAsChecked(const Scenario& scenario, const CheckInputs& inputs) {

@@ -9,12 +9,14 @@
 #include "editor/files/script_reader.h"
 #include "editor/model/text_group.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace plotwright::model {
+class CommandBlock;
 class Scenario;
 } // namespace plotwright::model
 
@@ -44,6 +46,7 @@ struct Problem {
     std::string text; // 1251
     // The place in the mission script, for a statement the reader left out.
     std::optional<files::ScriptLocation> where;
+    bool operator==(const Problem&) const = default;
 };
 
 // What a check read besides the scenario's edit state: the map's zones and
@@ -57,12 +60,46 @@ struct CheckInputs {
     std::vector<std::pair<std::filesystem::path, bool>> pictures; // and whether each was there
 };
 
+// What a check found in each trigger's calls, kept for the next check: a
+// trigger it saw with the same edit stamp (CommandBlock::EditStamp) is not
+// looked at again while no wide change came (Scenario::WideChanges) and the
+// map's objects, the number of triggers and of each kind of object and the
+// game directory stay as they were. Its keeper forgets it when a trigger may
+// have changed unmarked, or a briefing picture may have come or gone.
+struct KeptChecks {
+    struct Use {
+        ObjectKind kind;
+        int index;
+        CommandPlace place;
+    };
+    struct Trigger {
+        const model::CommandBlock* trigger = nullptr;
+        std::uint64_t stamp = 0;
+        int firstPage = 0; // the number of its first briefing page
+        int pages = 0;
+        std::vector<Problem> problems;
+        std::vector<Use> uses; // every object reference, in script order
+        std::vector<std::pair<std::filesystem::path, bool>> pictures;
+    };
+    void Forget() { *this = KeptChecks(); }
+
+    std::vector<Trigger> triggers;
+    // What they were checked against.
+    bool valid = false;
+    std::uint64_t wideChanges = 0;
+    model::TextList zones;
+    model::TextList mapGroups;
+    std::vector<int> counts; // of the triggers, then of each text group's texts
+    std::string gameDirectory;
+};
+
 // Every problem of the scenario, errors first, each group in script order.
 // `leftOut` are the statements the reader left out when the mission was read.
-// With `inputs`, what the check read is put there.
+// With `inputs`, what the check read is put there. With `kept`, the triggers
+// found there unchanged are not checked again, and it keeps this check's.
 std::vector<Problem> CheckProblems(const model::Scenario& scenario,
                                    const std::vector<files::DroppedStatement>& leftOut = {},
-                                   CheckInputs* inputs = nullptr);
+                                   CheckInputs* inputs = nullptr, KeptChecks* kept = nullptr);
 
 // Whether the map, the mission's name and the pictures are as `inputs` has them.
 bool InputsAsChecked(const model::Scenario& scenario, const CheckInputs& inputs);

@@ -164,7 +164,7 @@ bool ScenEditor::RunDialog(int slot, const std::string& caption) {
 
 void ScenEditor::RefreshTree() {
     // The tree gets only the triggers whose rows changed since it was fed last.
-    scenarioTree_.Refresh(*this, At(kSlotScenarioTree));
+    scenarioTree_.Refresh(*this, At(kSlotScenarioTree), EditsMarked());
     // The rebuilt tree selects the item of its stored path without telling
     // anyone; take over what it shows.
     UpdateSelection();
@@ -277,7 +277,7 @@ void ScenEditor::AddTrigger() {
     while (Contains(names, name))
         name = prefix + IntToText(++number);
 
-    const EditStep step(*this, StepKind::AddTrigger);
+    const EditStep step(*this, StepKind::AddTrigger, kStepMarksTriggers); // a new one
     nameCheckList_ = names;
     At(kSlotEnterStringEdit).SetText(name);
     const bool accepted = RunNameDialog(Txt("txtEnterTriggName"));
@@ -334,7 +334,8 @@ void ScenEditor::AddAction() {
 }
 
 void ScenEditor::AddCommand(bool condition) {
-    EditStep step(*this, condition ? StepKind::AddCondition : StepKind::AddAction);
+    EditStep step(*this, condition ? StepKind::AddCondition : StepKind::AddAction,
+                  kStepMarksTriggers);
     choosingCondition_ = condition;
     const ChooserKind kind{condition, CurrentIfBlock() != nullptr};
     At(kSlotFunctionTree).SetTree(BuildFunctionChooser(Functions(), kind));
@@ -368,6 +369,7 @@ void ScenEditor::AddCommand(bool condition) {
                 step.SetKind(StepKind::AddIfBlock);
             }
         }
+        trigger->MarkEdited();
         RefreshTree();
         At(kSlotScenarioTree).DoAction(kTreeSelectLastChild);
         UpdateSelection();
@@ -467,11 +469,12 @@ void ScenEditor::Modify() {
 void ScenEditor::DeleteItem() {
     if (!HasEditableItem())
         return;
-    const EditStep step(*this, KindForItem(StepKind::DeleteTrigger));
+    const EditStep step(*this, KindForItem(StepKind::DeleteTrigger), kStepMarksTriggers);
     CommandSeq* list = CurrentList();
     const bool triggers = list == &Triggers();
     const int deleted = currentIndex_;
     list->Delete(deleted);
+    MarkCurrentTrigger();
     if (triggers) {
         RenumberTriggerReferences([deleted](int v) {
             return v == deleted ? -1 : v > deleted ? v - 1 : v;
@@ -525,23 +528,25 @@ void ScenEditor::PasteItem() {
             return;
         after = currentIndex_;
     }
-    const EditStep step(*this, PasteKind());
+    const EditStep step(*this, PasteKind(), kStepMarksTriggers);
     if (list == &Triggers()) {
         const int inserted = after + 1;
         RenumberTriggerReferences([inserted](int v) { return v >= inserted ? v + 1 : v; });
     }
     list->InsertAfter(after, clipboard_->Clone());
+    MarkCurrentTrigger();
     RefreshAndFollowSelection();
 }
 
 void ScenEditor::MoveItemUp() {
     if (!CurrentItem())
         return;
-    const EditStep step(*this, StepKind::MoveUp);
+    const EditStep step(*this, StepKind::MoveUp, kStepMarksTriggers);
     CommandSeq* list = CurrentList();
     const int i = currentIndex_;
     if (list->MoveUp(i) == 0 && list == &Triggers())
         RenumberTriggerReferences([i](int v) { return v == i ? i - 1 : v == i - 1 ? i : v; });
+    MarkCurrentTrigger();
     At(kSlotScenarioTree).DoAction(kTreeSelectPrevious);
     RefreshAndFollowSelection();
 }
@@ -549,11 +554,12 @@ void ScenEditor::MoveItemUp() {
 void ScenEditor::MoveItemDown() {
     if (!CurrentItem())
         return;
-    const EditStep step(*this, StepKind::MoveDown);
+    const EditStep step(*this, StepKind::MoveDown, kStepMarksTriggers);
     CommandSeq* list = CurrentList();
     const int i = currentIndex_;
     if (list->MoveDown(i) == 0 && list == &Triggers())
         RenumberTriggerReferences([i](int v) { return v == i ? i + 1 : v == i + 1 ? i : v; });
+    MarkCurrentTrigger();
     At(kSlotScenarioTree).DoAction(kTreeSelectNext);
     RefreshAndFollowSelection();
 }
@@ -561,7 +567,8 @@ void ScenEditor::MoveItemDown() {
 void ScenEditor::RenumberTriggerReferences(const std::function<int(int)>& map) {
     // Which arguments of each function name a trigger, worked out once per function.
     std::unordered_map<const Template*, std::array<bool, kMaxArguments>> namesTrigger;
-    const auto renumber = [&map, &namesTrigger](TermCommand& command) {
+    bool renumbered = false;
+    const auto renumber = [&map, &namesTrigger, &renumbered](TermCommand& command) {
         const Template* function = command.function;
         if (!function)
             return;
@@ -573,11 +580,18 @@ void ScenEditor::RenumberTriggerReferences(const std::function<int(int)>& map) {
                                                         function->kind[a] != kArgChInt;
         const int count = std::min(command.argumentCount, function->argumentCount);
         for (int a = 0; a < count && a < kMaxArguments; ++a)
-            if (entry->second[static_cast<size_t>(a)])
-                command.value[a] = map(command.value[a]);
+            if (entry->second[static_cast<size_t>(a)]) {
+                const int value = map(command.value[a]);
+                renumbered = renumbered || value != command.value[a];
+                command.value[a] = value;
+            }
     };
-    for (const auto& trigger : Triggers())
+    for (const auto& trigger : Triggers()) {
+        renumbered = false;
         ForEachTermCommand(*trigger, renumber);
+        if (renumbered)
+            static_cast<CommandBlock&>(*trigger).MarkEdited();
+    }
     if (clipboard_)
         ForEachTermCommand(*clipboard_, renumber);
 }

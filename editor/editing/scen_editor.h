@@ -188,9 +188,16 @@ public:
     // problems list keeps them until the mission is saved or another opened.
     void SetLeftOut(std::vector<files::DroppedStatement> statements);
     const std::vector<files::DroppedStatement>& LeftOut() const { return leftOut_; }
+    // The check looks again only at the triggers edited since the last one,
+    // unless ForgetChecks was called since.
     std::vector<Problem> Problems(CheckInputs* inputs = nullptr) const {
-        return CheckProblems(*this, leftOut_, inputs);
+        if (!EditsMarked())
+            keptChecks_.Forget();
+        return CheckProblems(*this, leftOut_, inputs, &keptChecks_);
     }
+    // The next check looks at everything again (a briefing picture may have
+    // come or gone).
+    void ForgetChecks() const { keptChecks_.Forget(); }
     // Changes whenever the scenario, or what its problems check reads, may
     // have changed.
     std::uint64_t Revision() const { return history_.Revision() + leftOutRevision_; }
@@ -264,7 +271,8 @@ private:
     // CEnterString; the list gets the new texts.
     void RenameObject(int index);
     // Maps every "blocks" argument value (a trigger index) of every trigger and
-    // of the clipboard item through `map`, then recomposes the texts.
+    // of the clipboard item through `map`, and marks the triggers it changed.
+    // The texts stay: each value still names the trigger it named.
     void RenumberTriggerReferences(const std::function<int(int)>& map);
     // Whether the clipboard item may go into the current list.
     bool PasteFits() const;
@@ -272,9 +280,14 @@ private:
     // selection), recorded when the outermost one ends, whatever the
     // operation changed (nothing changed: no step). A standalone step records
     // even inside another (a rename made in a dialog of an edit).
+    // How a step is recorded: inside the step around it, if any, or as a step
+    // of its own; and whether it marks every trigger it changes in place
+    // (CommandBlock::MarkEdited), so that the tree and the history need to
+    // look again at those alone. A step that does not is a wide change.
+    enum StepFlags : unsigned { kStepNested = 0, kStepStandalone = 1, kStepMarksTriggers = 2 };
     class EditStep {
     public:
-        EditStep(ScenEditor& editor, StepKind kind, bool standalone = false);
+        EditStep(ScenEditor& editor, StepKind kind, unsigned flags = kStepNested);
         ~EditStep();
         EditStep(const EditStep&) = delete;
         EditStep& operator=(const EditStep&) = delete;
@@ -286,8 +299,16 @@ private:
         StepKind kind_;
         int count_ = 0;
         bool standalone_;
+        bool wide_;
         control::SelectionPath before_;
     };
+    // True unless a step that marks no triggers is under way: every trigger
+    // changed in place since the views last looked was marked, or a wide
+    // change noted (Scenario::WideChanges).
+    bool EditsMarked() const { return wideSteps_ == 0; }
+    // Marks the trigger that holds the current list, unless that is the
+    // trigger list itself.
+    void MarkCurrentTrigger();
     // The step kind of `first` (the trigger form of a group of four kinds) for
     // an item of a list of that kind: trigger, condition, action or IF block.
     static StepKind KindFor(StepKind first, const model::Command* item, ListKind kind);
@@ -301,6 +322,12 @@ private:
     // Changes made outside a step become part of the present state.
     void SyncHistory();
     void ApplyMove(const EditHistory::Move& move);
+    // For each trigger, the history's current state of it when the trigger is
+    // known to be unchanged since it was captured, else null; null throughout
+    // when not known.
+    std::vector<std::shared_ptr<const model::CommandBlock>> KnownTriggers() const;
+    // The triggers now are those of the history's current state, in order.
+    void NoteCaptured();
     control::SelectionPath TreePath();
 
     control::ControlTable& table_;
@@ -309,10 +336,21 @@ private:
     bool loaded_ = false;
     EditHistory history_;
     int stepDepth_ = 0;
+    int wideSteps_ = 0; // steps under way that mark no triggers
+    // The triggers the history's current state was captured from, while it is
+    // the state of revision capturedRevision_ and no wide change came since.
+    struct Captured {
+        const model::CommandBlock* trigger;
+        std::uint64_t stamp;
+    };
+    std::vector<Captured> captured_;
+    std::uint64_t capturedRevision_ = ~std::uint64_t{0};
+    std::uint64_t capturedWideChanges_ = 0;
     std::string picture_;
     RecoveryWriter recovery_;
     std::vector<files::DroppedStatement> leftOut_;
     std::uint64_t leftOutRevision_ = 0;
+    mutable KeptChecks keptChecks_;
     bool dialogAccepted_ = false;
     bool choosingCondition_ = true;
 

@@ -37,13 +37,22 @@ int CountCommands(const CommandSeq& triggers) {
 
 } // namespace
 
-ScenEditor::EditStep::EditStep(ScenEditor& editor, StepKind kind, bool standalone)
-    : editor_(editor), kind_(kind), standalone_(standalone), before_(editor.TreePath()) {
+ScenEditor::EditStep::EditStep(ScenEditor& editor, StepKind kind, unsigned flags)
+    : editor_(editor), kind_(kind), standalone_((flags & kStepStandalone) != 0),
+      wide_((flags & kStepMarksTriggers) == 0), before_(editor.TreePath()) {
     ++editor_.stepDepth_;
+    if (wide_) {
+        ++editor_.wideSteps_;
+        editor_.NoteWideChange();
+    }
 }
 
 ScenEditor::EditStep::~EditStep() {
     --editor_.stepDepth_;
+    if (wide_) {
+        --editor_.wideSteps_;
+        editor_.NoteWideChange(); // what the views saw during the step may have changed since
+    }
     if (editor_.stepDepth_ > 0 && !standalone_)
         return;
     try {
@@ -68,20 +77,67 @@ SelectionPath ScenEditor::TreePath() {
     return At(kSlotScenarioTree).GetSelectionPath().value_or(SelectionPath());
 }
 
+void ScenEditor::MarkCurrentTrigger() {
+    if (currentList_.holder == ListHolder::Triggers)
+        return;
+    if (CommandBlock* trigger = Trigger(currentList_.trigger))
+        trigger->MarkEdited();
+}
+
+std::vector<std::shared_ptr<const CommandBlock>> ScenEditor::KnownTriggers() const {
+    const CommandSeq& triggers = Triggers();
+    std::vector<std::shared_ptr<const CommandBlock>> known(static_cast<size_t>(triggers.Count()));
+    const auto& state = history_.Current().triggers;
+    if (!EditsMarked() || capturedRevision_ != history_.Revision() ||
+        capturedWideChanges_ != WideChanges() || captured_.size() != state.size())
+        return known;
+    const int count = static_cast<int>(captured_.size());
+    for (int i = 0; i < triggers.Count(); ++i) {
+        const auto* trigger = static_cast<const CommandBlock*>(triggers.GetUnchecked(i));
+        // An edit inserts, deletes or swaps triggers only next to where it works.
+        for (const int k : {i, i - 1, i + 1}) {
+            if (k < 0 || k >= count)
+                continue;
+            const Captured& seen = captured_[static_cast<size_t>(k)];
+            if (seen.trigger == trigger && seen.stamp == trigger->EditStamp()) {
+                known[static_cast<size_t>(i)] = state[static_cast<size_t>(k)];
+                break;
+            }
+        }
+    }
+    return known;
+}
+
+void ScenEditor::NoteCaptured() {
+    const CommandSeq& triggers = Triggers();
+    captured_.clear();
+    captured_.reserve(static_cast<size_t>(triggers.Count()));
+    for (const auto& command : triggers) {
+        const auto* trigger = static_cast<const CommandBlock*>(command.get());
+        captured_.push_back({trigger, trigger->EditStamp()});
+    }
+    capturedRevision_ = history_.Revision();
+    capturedWideChanges_ = WideChanges();
+}
+
 // One comparison with the current state: the capture shares what is the same,
 // and whether it shares everything says whether anything changed.
 void ScenEditor::RecordStep(StepKind kind, int count, const SelectionPath& before) {
-    ScenarioState state = CaptureState(*this, picture_, &history_.Current());
-    if (SameContent(*this, state, history_.Current()))
-        return;
-    history_.Record(StepName(kind, count), std::move(state), before, TreePath());
-    recovery_.NoteEdit();
+    const auto known = KnownTriggers();
+    ScenarioState state = CaptureState(*this, picture_, &history_.Current(), &known);
+    const bool changed = !SameContent(*this, state, history_.Current());
+    if (changed)
+        history_.Record(StepName(kind, count), std::move(state), before, TreePath());
+    NoteCaptured();
+    if (changed)
+        recovery_.NoteEdit();
 }
 
 void ScenEditor::SyncHistory() {
     ScenarioState state = CaptureState(*this, picture_, &history_.Current());
     if (!SameContent(*this, state, history_.Current()))
         history_.Rebase(std::move(state));
+    NoteCaptured();
 }
 
 bool ScenEditor::IsModified() const {
@@ -100,6 +156,7 @@ void ScenEditor::SetModified(bool modified) {
 
 void ScenEditor::ResetHistory() {
     history_.Reset(CaptureState(*this, picture_, nullptr));
+    NoteCaptured();
     recovery_.Remove();
 }
 
@@ -119,6 +176,8 @@ void ScenEditor::Redo() {
 
 void ScenEditor::ApplyMove(const EditHistory::Move& move) {
     RestoreState(*this, *move.state);
+    NoteWideChange();
+    NoteCaptured(); // the triggers are the state's, in its order
     picture_ = move.state->picture;
     ResetSelection();
     RefreshTree();
@@ -132,7 +191,7 @@ void ScenEditor::ApplyMove(const EditHistory::Move& move) {
 void ScenEditor::CutItem() {
     if (!HasEditableItem())
         return;
-    const EditStep step(*this, KindForItem(StepKind::CutTrigger));
+    const EditStep step(*this, KindForItem(StepKind::CutTrigger), kStepMarksTriggers);
     CopyItem();
     DeleteItem();
 }
@@ -140,7 +199,7 @@ void ScenEditor::CutItem() {
 void ScenEditor::DuplicateItem() {
     if (!HasEditableItem())
         return;
-    const EditStep step(*this, KindForItem(StepKind::DuplicateTrigger));
+    const EditStep step(*this, KindForItem(StepKind::DuplicateTrigger), kStepMarksTriggers);
     CopyItem();
     PasteItem();
 }
@@ -153,7 +212,7 @@ bool ScenEditor::LoadScenarioDump(const std::filesystem::path& path) {
 }
 
 int ScenEditor::ValidateAfterMapReread() {
-    EditStep step(*this, StepKind::MapChanged, true);
+    EditStep step(*this, StepKind::MapChanged, kStepStandalone);
     const int before = CountCommands(Triggers());
     ValidateTriggers();
     const int removed = before - CountCommands(Triggers());

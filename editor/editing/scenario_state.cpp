@@ -4,6 +4,7 @@
 #include "editor/model/command_walk.h"
 
 #include <algorithm>
+#include <cassert>
 
 using namespace plotwright::model;
 
@@ -91,12 +92,19 @@ void Renumber(TermCommand& command, const Scenario& scenario, const TextList& ol
 } // namespace
 
 ScenarioState CaptureState(const Scenario& scenario, const std::string& picture,
-                           const ScenarioState* previous) {
+                           const ScenarioState* previous,
+                           const std::vector<std::shared_ptr<const CommandBlock>>* known) {
     ScenarioState state;
     const CommandSeq& triggers = scenario.Triggers();
     state.triggers.reserve(static_cast<size_t>(triggers.Count()));
     for (int i = 0; i < triggers.Count(); ++i) {
         const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(i));
+        if (known && static_cast<size_t>(i) < known->size() && (*known)[static_cast<size_t>(i)]) {
+            // Checked where asserts are: an edit that forgot to mark its trigger.
+            assert(SameCommand(*(*known)[static_cast<size_t>(i)], trigger));
+            state.triggers.push_back((*known)[static_cast<size_t>(i)]);
+            continue;
+        }
         std::shared_ptr<const CommandBlock> shared = SharedTrigger(trigger, i, previous);
         state.triggers.push_back(shared ? shared
                                         : std::shared_ptr<const CommandBlock>(KeptCopy(trigger)));

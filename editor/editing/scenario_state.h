@@ -26,9 +26,13 @@ struct ScenarioState {
 };
 
 // The scenario's state now. Triggers and groups equal to those of `previous`
-// (when given) are shared with it.
-ScenarioState CaptureState(const model::Scenario& scenario, const std::string& picture,
-                           const ScenarioState* previous);
+// (when given) are shared with it. `known`, when given, holds for each trigger
+// the trigger of `previous` it is known to equal, or null: those are shared
+// without a comparison.
+ScenarioState
+CaptureState(const model::Scenario& scenario, const std::string& picture,
+             const ScenarioState* previous,
+             const std::vector<std::shared_ptr<const model::CommandBlock>>* known = nullptr);
 
 // Whether `state`, captured with `previous`, holds what `previous` holds: it
 // shares every trigger and text group with it (the map's zones and groups

@@ -135,6 +135,10 @@ bool LoadMap(Scenario& scenario, std::string_view path) {
     MapPathParts parts = SplitMapPath(resolved);
     scenario.SetMapDirectory(std::move(parts.directory));
     scenario.SetMissionName(std::move(parts.baseName));
+    // Calls on other objects compose other texts, even where they stay.
+    if (!std::equal(zones.begin(), zones.end(), scenarioZones.begin(), scenarioZones.end()) ||
+        !std::equal(groups.begin(), groups.end(), scenarioGroups.begin(), scenarioGroups.end()))
+        scenario.NoteWideChange();
     scenarioZones = std::move(zones);
     scenarioGroups = std::move(groups);
     if (!path.empty())

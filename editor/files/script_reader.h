@@ -35,6 +35,7 @@ struct ScriptLocation {
     int offset = 0;
     int line = 1;
     int column = 1;
+    bool operator==(const ScriptLocation&) const = default;
 };
 
 ScriptLocation LocateInScript(std::string_view script, int offset);

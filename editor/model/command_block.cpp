@@ -2,11 +2,18 @@
 
 #include "editor/model/string_table.h"
 
+#include <atomic>
+
 namespace plotwright::model {
 
 void CommandBlock::UpdateText(const Scenario& scenario) {
     conditions.UpdateText(scenario);
     actions.UpdateTexts(scenario);
+}
+
+std::uint64_t NextEditStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::unique_ptr<Command> CommandBlock::Clone() const {

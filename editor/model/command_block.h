@@ -7,9 +7,13 @@
 #include "editor/model/command_seq.h"
 #include "editor/model/condition_set.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace plotwright::model {
+
+// A number not handed out before (in this process).
+std::uint64_t NextEditStamp();
 
 // Repeat count of a trigger whose script carries no TIMES line.
 inline constexpr int kNoTimesLine = -1;
@@ -30,9 +34,20 @@ public:
     // The trigger's name is Command::text.
     const std::string& Name() const { return text; }
 
+    // Differs between any two triggers made and changes with MarkEdited: with
+    // the trigger's address it tells a view of the triggers (the tree, the
+    // edit history) whether it has seen the trigger as it is, so that an edit
+    // of one trigger is not followed by a comparison of all of them.
+    std::uint64_t EditStamp() const { return editStamp_; }
+    // Called by every edit that changes the trigger in place.
+    void MarkEdited() { editStamp_ = NextEditStamp(); }
+
     ConditionSet conditions;
     CommandSeq actions; // TermCommands and IfBlocks
     int repeatCount = 1;
+
+private:
+    std::uint64_t editStamp_ = NextEditStamp();
 };
 
 class IfBlock : public Command {

@@ -210,6 +210,7 @@ Template* Scenario::BindCommand(TermCommand& command, std::string_view name, uns
 }
 
 void Scenario::ValidateTriggers() {
+    NoteWideChange();
     for (const auto& trigger : triggers_)
         trigger->Validate(*this);
     // Every value is now in the numbering of the current map.

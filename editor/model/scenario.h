@@ -141,11 +141,21 @@ public:
                           bool composeText = true);
 
     // Recomposes the texts of every trigger.
-    void UpdateTexts() { triggers_.UpdateTexts(*this); }
+    void UpdateTexts() {
+        NoteWideChange();
+        triggers_.UpdateTexts(*this);
+    }
     // The validity test of every trigger against the current map objects
     // (after the map was read again); then records the group counts, as every
     // value is in the numbering of the current map from then on.
     void ValidateTriggers();
+
+    // Counts the changes that may have reached any trigger in place: the
+    // texts composed anew, the map's objects read again, an edit that does not
+    // mark the triggers it changes (CommandBlock::MarkEdited). While the count
+    // stays, a trigger with the same address and edit stamp is unchanged.
+    std::uint64_t WideChanges() const { return wideChanges_; }
+    void NoteWideChange() { ++wideChanges_; }
 
 private:
     std::string gameDirectory_;
@@ -163,6 +173,7 @@ private:
     bool exportable_ = true;
     int recordedZoneCount_ = 0;
     int currentTrigger_ = 0;
+    std::uint64_t wideChanges_ = 0;
     CommandSeq triggers_;
 };
 

@@ -5,6 +5,7 @@
 #include "editor/model/scenario.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 #include <vector>
 
@@ -24,10 +25,17 @@ std::vector<const CommandBlock*> ShownTriggers(const Scenario& scenario) {
 
 } // namespace
 
-ScenarioTreeMirror::Change ScenarioTreeMirror::Update(const Scenario& scenario) {
+ScenarioTreeMirror::Change ScenarioTreeMirror::Update(const Scenario& scenario, bool editsMarked) {
     const std::vector<const CommandBlock*> triggers = ShownTriggers(scenario);
     const TreeHeadings headings;
+    const bool trustStamps =
+        editsMarked && seenWideChanges_ == scenario.WideChanges() && seen_.size() == built_.size();
     const auto same = [&](size_t built, size_t now) {
+        if (trustStamps && seen_[built] == Seen{triggers[now], triggers[now]->EditStamp()}) {
+            // Checked where asserts are: an edit that forgot to mark its trigger.
+            assert(TriggerRowsAre(built_[built], *triggers[now], scenario, headings));
+            return true;
+        }
         return TriggerRowsAre(built_[built], *triggers[now], scenario, headings);
     };
     const size_t before = built_.size();
@@ -52,6 +60,7 @@ ScenarioTreeMirror::Change ScenarioTreeMirror::Update(const Scenario& scenario) 
     built_.erase(at, at + change.removed);
     built_.insert(built_.begin() + static_cast<std::ptrdiff_t>(head),
                   std::make_move_iterator(packed.begin()), std::make_move_iterator(packed.end()));
+    Remember(scenario, triggers);
     return change;
 }
 
@@ -59,11 +68,22 @@ TextTree ScenarioTreeMirror::Rebuild(const Scenario& scenario) {
     built_.clear();
     TextTree tree;
     const TreeHeadings headings;
-    for (const CommandBlock* trigger : ShownTriggers(scenario)) {
+    const std::vector<const CommandBlock*> triggers = ShownTriggers(scenario);
+    for (const CommandBlock* trigger : triggers) {
         AppendTriggerNode(tree, *trigger, scenario, headings);
         built_.push_back(PackTriggerRows(*trigger, scenario, headings));
     }
+    Remember(scenario, triggers);
     return tree;
+}
+
+void ScenarioTreeMirror::Remember(const Scenario& scenario,
+                                  const std::vector<const CommandBlock*>& triggers) {
+    seen_.clear();
+    seen_.reserve(triggers.size());
+    for (const CommandBlock* trigger : triggers)
+        seen_.push_back({trigger, trigger->EditStamp()});
+    seenWideChanges_ = scenario.WideChanges();
 }
 
 } // namespace plotwright::model

@@ -6,11 +6,13 @@
 
 #include "editor/model/text_node.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace plotwright::model {
 
+class CommandBlock;
 class Scenario;
 
 class ScenarioTreeMirror {
@@ -24,15 +26,29 @@ public:
     };
 
     // The change from the tree built last (empty at first) to the scenario's
-    // tree now. The mirror holds the new tree afterwards.
-    Change Update(const Scenario& scenario);
+    // tree now. The mirror holds the new tree afterwards. With `editsMarked`
+    // the caller vouches that every trigger changed in place since the last
+    // update was marked (CommandBlock::MarkEdited) or a wide change noted:
+    // then a trigger seen before with the same edit stamp keeps its rows
+    // without their being compared.
+    Change Update(const Scenario& scenario, bool editsMarked = false);
 
     // The whole tree, as BuildScenarioTree gives it; the mirror holds it afterwards.
     TextTree Rebuild(const Scenario& scenario);
 
 private:
+    // A trigger as the tree built last saw it.
+    struct Seen {
+        const CommandBlock* trigger = nullptr;
+        std::uint64_t stamp = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    void Remember(const Scenario& scenario, const std::vector<const CommandBlock*>& triggers);
+
     // The rows of each trigger of the tree built last (PackTriggerRows).
     std::vector<std::string> built_;
+    std::vector<Seen> seen_;
+    std::uint64_t seenWideChanges_ = 0;
 };
 
 } // namespace plotwright::model

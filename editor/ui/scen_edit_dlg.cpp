@@ -819,8 +819,10 @@ void CScenEditDlg::RunPendingRefresh() {
     });
     --busy_;
     // The map or a briefing picture may have changed meanwhile.
-    if (!editor_->IsLoaded() || !InputsAsChecked(*editor_, checkedInputs_))
+    if (!editor_->IsLoaded() || !InputsAsChecked(*editor_, checkedInputs_)) {
         checkedRevision_.reset();
+        editor_->ForgetChecks();
+    }
     UpdateControls();
 }
 

@@ -26,6 +26,8 @@ void CScenEditDlg::RefreshProblems(bool force) {
     const std::uint64_t revision = editor_->Revision();
     if (!force && checkedRevision_ == revision)
         return;
+    if (force)
+        editor_->ForgetChecks();
     checkedRevision_ = revision;
     problems_ = editor_->IsLoaded() ? editor_->Problems(&checkedInputs_) : std::vector<Problem>{};
     errorCount_ = CountErrors(problems_);

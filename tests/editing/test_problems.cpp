@@ -285,6 +285,74 @@ TEST_F(ProblemsTest, TheInputsOfACheckShowWhatChangedOutside) {
     EXPECT_FALSE(InputsAsChecked(*editor, inputs));
 }
 
+// Problems as lines that say everything a problem holds.
+std::string Listed(const std::vector<Problem>& problems) {
+    std::string listed;
+    for (const Problem& problem : problems) {
+        listed += std::to_string(static_cast<int>(problem.kind)) + " " +
+                  std::to_string(problem.place.trigger) + " " + problem.text;
+        for (const int level : problem.place.path.level)
+            listed += " " + std::to_string(level);
+        listed += problem.place.command ? " call\n" : "\n";
+    }
+    return listed;
+}
+
+// A check that keeps what it found looks again only at the triggers marked
+// as edited, and gives what a whole check gives: after edits in place, with
+// the triggers moved, with briefing pages numbered anew, after the map lost a
+// zone and with a trigger fewer.
+TEST_F(ProblemsTest, AKeptCheckGivesWhatAWholeCheckGives) {
+    const MissionState state = OpenSample();
+    ASSERT_GE(editor->Triggers().Count(), 3);
+    KeptChecks kept;
+    const auto expectWhole = [&](const char* after) {
+        const std::vector<Problem> partly = CheckProblems(*editor, state.dropped, nullptr, &kept);
+        const std::vector<Problem> whole = CheckProblems(*editor, state.dropped);
+        EXPECT_EQ(Listed(partly), Listed(whole)) << after;
+        EXPECT_TRUE(partly == whole) << after;
+    };
+    const auto append = [&](int trigger, std::unique_ptr<TermCommand> call, bool first = false) {
+        CommandBlock& block = *editor->Trigger(trigger);
+        call->UpdateText(*editor);
+        if (first)
+            block.actions.InsertAfter(-1, std::move(call));
+        else
+            block.actions.Append(std::move(call));
+        block.MarkEdited();
+    };
+    expectWhole("the first check");
+    const size_t before = CheckProblems(*editor, state.dropped).size();
+
+    append(1, MakeCommand("RunTrigger", {999}));
+    append(2, MakeCommand("StartTimer", {2, 30}));
+    expectWhole("calls added to two triggers");
+    EXPECT_EQ(CheckProblems(*editor, state.dropped).size(), before + 2);
+
+    // A move changes no trigger in place: the problems of the moved triggers
+    // move with them, and the pages behind the first trigger's are numbered anew.
+    append(1, PageCall("Nowhere.gp"));
+    expectWhole("a missing briefing picture");
+    editor->Triggers().MoveDown(0);
+    expectWhole("the first trigger moved down");
+    AppendTrigger("Last but one").actions.Append(MakeCommand("RunTrigger", {998}));
+    AppendTrigger("Last").actions.Append(MakeCommand("RunTrigger", {997}));
+    editor->UpdateTexts();
+    expectWhole("two triggers added");
+    editor->Triggers().MoveDown(editor->Triggers().Count() - 2);
+    expectWhole("the last two triggers swapped");
+
+    TextList& zones = editor->Zones();
+    TextList fewer;
+    for (int z = 0; z + 1 < zones.Count(); ++z)
+        fewer.Add(zones[z]);
+    zones = fewer;
+    expectWhole("the map without its last zone");
+
+    editor->Triggers().Delete(1);
+    expectWhole("a trigger deleted");
+}
+
 TEST_F(ProblemsTest, TheSampleMissionHasNoError) {
     const MissionState state = OpenSample();
     const std::vector<Problem> problems = CheckProblems(*editor, state.dropped);

@@ -4,11 +4,15 @@
 // tree that rebuilds all its rows from the whole new tree, as every tree did
 // before. Both must end the same: the rows, every item's expanded state, the
 // selection, the first row shown and the stored selection path; and the tree
-// held must be the scenario tree of the model.
+// held must be the scenario tree of the model. The history's state and the
+// problems check, which also look again only at the changed triggers, must
+// hold what a look at the whole scenario gives.
 
 #include "editor/control/control_table.h"
 #include "editor/editing/control_slots.h"
+#include "editor/editing/problems.h"
 #include "editor/editing/scen_editor.h"
+#include "editor/editing/scenario_state.h"
 #include "editor/files/map_scenario.h"
 #include "editor/model/command_block.h"
 #include "editor/model/editor_trees.h"
@@ -221,6 +225,7 @@ protected:
             editor.SetLoaded(true);
             missiongen::BuildSampleMission(editor);
             missiongen::BuildLargeMission(editor, {kTriggers, 6});
+            editor.ResetHistory(); // as opening a mission does
             editor.RefreshTree();
             TreeView& view = side.tree->View();
             for (int t : {1, 3, 5, 8, 9, 10, 11, 20})
@@ -265,6 +270,11 @@ protected:
             << after;
         // The rows are really there, painted.
         EXPECT_EQ(fast_->tree->Render(), full_->tree->Render()) << after;
+        // The history and the problems check, which look again only at the
+        // triggers an edit marked, hold what a look at everything gives.
+        const ScenEditor& editor = *fast_->editor;
+        EXPECT_TRUE(InState(editor, editor.PictureChoice(), editor.History().Current())) << after;
+        EXPECT_TRUE(editor.Problems() == CheckProblems(editor, editor.LeftOut())) << after;
     }
 
     std::unique_ptr<Side> fast_;
