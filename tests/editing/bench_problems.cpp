@@ -15,11 +15,15 @@ using editingbench::LargeMission;
 
 namespace {
 
+// The whole check, as after a change that may reach every trigger (after an
+// edit of one trigger the window's check looks again at that one alone: that
+// is in the edit benchmarks of the window).
 void CheckProblemsOf(benchmark::State& state) {
     LargeMission& mission = LargeMission::Get(static_cast<int>(state.range(0)));
     size_t problems = 0;
     for (auto _ : state) {
-        const std::vector<Problem> found = mission.Editor().Problems();
+        const std::vector<Problem> found =
+            CheckProblems(mission.Editor(), mission.Editor().LeftOut());
         problems = found.size();
         benchmark::DoNotOptimize(found);
     }
