@@ -153,6 +153,8 @@ ScriptParser::ScriptParser(Scenario& scenario, const PageList& pages, std::strin
     : scenario_(scenario), pages_(pages), text_(text.substr(0, text.find('\0'))) {}
 
 std::vector<ScriptLocation> ScriptParser::Locate(const std::vector<int>& offsets) const {
+    if (std::is_sorted(offsets.begin(), offsets.end()))
+        return LocateInOrder(offsets);
     std::vector<int> lineStarts = {0};
     for (size_t i = 0; i < text_.size(); ++i)
         if (text_[i] == '\n' ||
@@ -164,6 +166,26 @@ std::vector<ScriptLocation> ScriptParser::Locate(const std::vector<int>& offsets
         const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
         located.push_back(
             {offset, static_cast<int>(line - lineStarts.begin()) + 1, offset - *line + 1});
+    }
+    return located;
+}
+
+// One pass over the text for offsets in script order, as the parser notes them.
+std::vector<ScriptLocation> ScriptParser::LocateInOrder(const std::vector<int>& offsets) const {
+    std::vector<ScriptLocation> located;
+    located.reserve(offsets.size());
+    int line = 1;
+    size_t lineStart = 0;
+    size_t i = 0;
+    for (const int offset : offsets) {
+        const size_t to = std::min(static_cast<size_t>(std::max(offset, 0)), text_.size());
+        for (; i < to; ++i)
+            if (text_[i] == '\n' ||
+                (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'))) {
+                ++line;
+                lineStart = i + 1;
+            }
+        located.push_back({offset, line, offset - static_cast<int>(lineStart) + 1});
     }
     return located;
 }
@@ -185,6 +207,7 @@ ScriptPlaces ScriptParser::Places() const {
         offsets.push_back(offset);
     const std::vector<ScriptLocation> located = Locate(offsets);
     ScriptPlaces places;
+    places.reserve(places_.size());
     for (size_t i = 0; i < places_.size(); ++i)
         places.emplace(places_[i].first, located[i]);
     return places;

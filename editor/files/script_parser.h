@@ -112,6 +112,7 @@ private:
     void AttachPage(model::TermCommand& command) const;
     // The line and column of every offset, in one pass over the line starts.
     std::vector<ScriptLocation> Locate(const std::vector<int>& offsets) const;
+    std::vector<ScriptLocation> LocateInOrder(const std::vector<int>& offsets) const;
     void ParseConditions(model::ConditionSet& conditions, int start, int end);
     // The statement at pos as far as its line goes, without the separator.
     std::string StatementText(int pos) const;

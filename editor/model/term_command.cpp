@@ -53,6 +53,7 @@ void TermCommand::UpdateText(const Scenario& scenario) {
     // The text grows as needed, so a long sentence or long argument texts are
     // kept whole.
     std::string composed;
+    composed.reserve(sentence.size() + 64);
     SentenceSlot found;
     size_t from = 0;
     for (int k = 0; FindSentenceSlot(sentence, from, found); ++k) {
@@ -63,7 +64,6 @@ void TermCommand::UpdateText(const Scenario& scenario) {
             continue;
         const bool filled = k < entry.slotCount && entry.slot[k].filled;
         std::string slotText = filled ? scenario.GetArgumentString(*this, a) : entry.text[a];
-        argumentText[a] = slotText;
         if (a < argumentCount && NamesMapObject(entry.group[a])) {
             // A value that names nothing in this map keeps the name it had:
             // the object may come back with the map's next version.
@@ -72,8 +72,10 @@ void TermCommand::UpdateText(const Scenario& scenario) {
                 argumentName[a] = std::move(name);
         }
         if (IsBracedGroup(entry.group[a]))
-            slotText = Brace(slotText);
-        composed += slotText;
+            composed += Brace(slotText);
+        else
+            composed += slotText;
+        argumentText[a] = std::move(slotText);
     }
     composed.append(sentence, from);
     if (!composed.empty())

@@ -171,11 +171,17 @@ std::string UnitTypeDisplayText(const NationCatalog& unitTypes, int packed) {
 }
 
 int FindUnitTypeByText(const NationCatalog& unitTypes, std::string_view text) {
+    // "name(code)", matched in its parts: a script names thousands of units.
+    const auto is = [text](const std::string& name, const std::string& code) {
+        return text.size() == name.size() + code.size() + 2 && text.starts_with(name) &&
+               text[name.size()] == '(' && text.substr(name.size() + 1, code.size()) == code &&
+               text.back() == ')';
+    };
     int found = -1;
     for (size_t n = 0; n < unitTypes.size() && n <= kMaxPackedIndex; ++n) {
         const NationEntry& nation = unitTypes[n];
         for (size_t u = 0; u < nation.units.size() && u <= kMaxPackedIndex; ++u)
-            if (nation.units[u].name + "(" + nation.code + ")" == text)
+            if (is(nation.units[u].name, nation.code))
                 found = PackUnitType(static_cast<int>(n), static_cast<int>(u));
     }
     return found;
