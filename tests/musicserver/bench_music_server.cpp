@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace musictest;
 using namespace std::chrono_literals;
@@ -48,12 +49,19 @@ void BM_CpuPerMinuteOfMusic(benchmark::State& state) {
         fs::path file = session.fixture.dir() / "minute.ogg";
         MakeOgg(file, {2, 44100, 44100 * kTrackSeconds, 261.6, 0.4, 0.1});
 
+        // The decoder's few tenths of a second vary by half from run to run
+        // here: the reference is the median of three.
         testsupport::ProcessOptions quiet;
         quiet.stderrFile = session.fixture.dir() / "oggdec.err";
-        ChildProcess oggdec("/usr/bin/oggdec", {"-Q", "-R", "-o", "/dev/null", file.string()},
-                            quiet);
-        oggdec.Wait(120s);
-        const double decoderCpu = oggdec.CpuSeconds();
+        std::vector<double> decoderRuns;
+        for (int run = 0; run < 3; ++run) {
+            ChildProcess oggdec("/usr/bin/oggdec", {"-Q", "-R", "-o", "/dev/null", file.string()},
+                                quiet);
+            oggdec.Wait(120s);
+            decoderRuns.push_back(oggdec.CpuSeconds());
+        }
+        std::sort(decoderRuns.begin(), decoderRuns.end());
+        const double decoderCpu = decoderRuns[1];
 
         // The sound goes where oggdec's goes, so that both pay the same for
         // their output: the figure is the server's own work.
