@@ -7,6 +7,7 @@
 #include "editor/cli/command_options.h"
 #include "editor/model/check.h"
 #include "platform/cp1251.h"
+#include "platform/huge_heap.h"
 #include "platform/program_info.h"
 
 #include <exception>
@@ -35,6 +36,9 @@ platform::ProgramUsage Usage() {
                 "  --version       show the version and exit\n"};
 }
 
+// What a mission of some thousand triggers takes, read and exported.
+constexpr std::size_t kHeapReserve = std::size_t{128} << 20;
+
 int UsageError() {
     std::cerr << Usage().text;
     return 1;
@@ -43,6 +47,7 @@ int UsageError() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::UseHugeHeapPages(kHeapReserve);
     std::vector<std::string> args(argv + 1, argv + argc);
     CliContext context;
     context.out = &std::cout;

@@ -3,6 +3,7 @@
 #include "editor/editing/editor_arguments.h"
 #include "editor/ui/font_warm_up.h"
 #include "editor/ui/plotwright_app.h"
+#include "platform/huge_heap.h"
 
 #include <cstdio>
 #include <string>
@@ -11,7 +12,12 @@
 using namespace plotwright::ui;
 using namespace plotwright::editing;
 
+// What the window and a mission of some thousand triggers take, with its
+// history and tree.
+constexpr std::size_t kHeapReserve = std::size_t{256} << 20;
+
 int main(int argc, char** argv) {
+    platform::UseHugeHeapPages(kHeapReserve);
     // Answered before Qt starts, so they need no display.
     const EditorArguments arguments =
         ParseEditorArguments(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,0 +1,44 @@
+#include "platform/huge_heap.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+void UseHugeHeapPages(std::size_t reserve) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    constexpr std::size_t kStep = 64 * 1024; // below malloc's mmap threshold: from the heap
+    if (reserve > static_cast<std::size_t>(INT_MAX) ||
+        mallopt(M_TOP_PAD, static_cast<int>(reserve)) == 0)
+        return;
+    // Allocate until the heap grows: with the pad set it grows by the whole
+    // reserve, which free() then keeps (the pad is kept when the top is trimmed).
+    const auto* start = static_cast<const char*>(sbrk(0));
+    std::array<void*, 64> blocks{};
+    size_t taken = 0;
+    while (taken < blocks.size() && static_cast<const char*>(sbrk(0)) == start)
+        if (!(blocks[taken++] = std::malloc(kStep)))
+            break;
+    for (size_t i = 0; i < taken; ++i)
+        std::free(blocks[i]);
+    const auto* end = static_cast<const char*>(sbrk(0));
+    const std::uintptr_t from =
+        (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(kHugePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // advice: may be refused
+#else
+    (void)reserve;
+#endif
+}
+
+} // namespace platform
