@@ -279,11 +279,10 @@ private:
     // One step of the history: made when an operation starts (it notes the
     // selection), recorded when the outermost one ends, whatever the
     // operation changed (nothing changed: no step). A standalone step records
-    // even inside another (a rename made in a dialog of an edit).
-    // How a step is recorded: inside the step around it, if any, or as a step
-    // of its own; and whether it marks every trigger it changes in place
-    // (CommandBlock::MarkEdited), so that the tree and the history need to
-    // look again at those alone. A step that does not is a wide change.
+    // even inside another (a rename made in a dialog of an edit). A step that
+    // marks its triggers marks every trigger it changes in place
+    // (CommandBlock::MarkEdited), so that the tree, the history and the
+    // problems check look again at those alone; any other step is a wide change.
     enum StepFlags : unsigned { kStepNested = 0, kStepStandalone = 1, kStepMarksTriggers = 2 };
     class EditStep {
     public:
