@@ -3,6 +3,7 @@
 #include "platform/cp1251.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 
 #include <map>
@@ -104,7 +105,11 @@ const SharedGdi& Gdi() {
 
 bool LoadSkinBitmap(QImage& bitmap, int id) {
     InitSkinResources();
-    QImage image(QStringLiteral(":/skin/%1.bmp").arg(id), "BMP");
+    // The skin's files are bitmaps: read as such, without asking every image
+    // format plugin whether it knows the contents (which loads them all).
+    QImageReader reader(QStringLiteral(":/skin/%1.bmp").arg(id), "BMP");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
     if (image.isNull()) {
         bitmap = QImage();
         return false;

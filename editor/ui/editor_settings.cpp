@@ -39,7 +39,10 @@ std::optional<std::filesystem::path> EditorSettings::GameDirectory() const {
 }
 
 void EditorSettings::SetGameDirectory(const std::filesystem::path& folder) {
-    settings_->setValue(kGameDirectoryKey, QString::fromStdString(folder.string()));
+    const QString value = QString::fromStdString(folder.string());
+    if (settings_->value(kGameDirectoryKey).toString() == value)
+        return; // remembered at every start: written only when it changed
+    settings_->setValue(kGameDirectoryKey, value);
     settings_->sync();
 }
 

@@ -26,6 +26,7 @@ AskGameFolder(const std::optional<std::filesystem::path>& offered) {
         return offered;
     }
     ModalScope modal;
+    EnsureApplicationIcon();
     QFileDialog dialog(nullptr, QString::fromUtf8(kTitle));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

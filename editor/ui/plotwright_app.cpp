@@ -4,6 +4,7 @@
 #include "editor/model/check.h"
 #include "editor/ui/editor_settings.h"
 #include "editor/ui/editor_start.h"
+#include "editor/ui/editor_style.h"
 #include "editor/ui/scen_edit_dlg.h"
 #include "editor/ui/ui_support.h"
 
@@ -15,13 +16,13 @@
 namespace plotwright::ui {
 
 CPlotwrightApp::CPlotwrightApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setStyle(new EditorStyle); // the application owns it
     setApplicationName(QStringLiteral("Plotwright"));
     // The desktop entry plotwright.desktop: its name and icon go with the window.
     setDesktopFileName(QStringLiteral("plotwright"));
 }
 
 int CPlotwrightApp::Run(const editing::EditorArguments& arguments) {
-    setWindowIcon(PlotwrightIcon());
     InstallQtMessageBoxes();
     try {
         EditorSettings settings;

@@ -17,8 +17,7 @@ class CPlotwrightApp : public QApplication {
 public:
     CPlotwrightApp(int& argc, char** argv);
 
-    // Gives the application its icon, enters the game directory
-    // (editor_start.h), builds and initialises the
+    // Enters the game directory (editor_start.h), builds and initialises the
     // main window with the user's settings, opens the mission of the command
     // line and runs the window. The game directory is remembered once the
     // start has succeeded. The exit code: 0 when the window was closed, 1 when

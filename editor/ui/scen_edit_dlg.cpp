@@ -13,7 +13,6 @@
 #include "editor/model/string_table.h"
 #include "editor/skin/cool_button.h"
 #include "editor/skin/cool_tree_ctrl.h"
-#include "editor/skin/editor_icon.h"
 #include "editor/skin/skin_bitmaps.h"
 #include "editor/skin/skin_resources.h"
 #include "editor/ui/command_dialogs.h"
@@ -157,13 +156,6 @@ bool IsNavigationKey(int key) {
 }
 
 } // namespace
-
-QIcon PlotwrightIcon() {
-    QIcon icon;
-    for (const int size : {16, 32, 48})
-        icon.addPixmap(QPixmap::fromImage(DrawEditorIcon(size)));
-    return icon;
-}
 
 const std::vector<Accelerator>& CScenEditDlg::Accelerators() {
     static const std::vector<Accelerator> table = {
@@ -346,8 +338,6 @@ std::filesystem::path CScenEditDlg::GameFolder() const {
 
 void CScenEditDlg::Initialise() {
     CreateSharedGdi();
-    icon_ = PlotwrightIcon();
-    setWindowIcon(icon_);
     StringTable::Load();
     editor_ = std::make_unique<ScenEditor>(table_);
     editor_->RefreshTree();
@@ -696,6 +686,10 @@ void CScenEditDlg::ReadBriefingPictures() {
 }
 
 void CScenEditDlg::AfterFirstPaint() {
+    // The icon's letter is a font of its own: drawn now, it keeps the first
+    // paint from waiting for that font.
+    EnsureApplicationIcon();
+    icon_ = QGuiApplication::windowIcon();
     RunGuarded([this] { editPage_->ReadListedPictures(); });
 }
 

@@ -310,6 +310,5 @@ private:
 };
 
 // The editor's icon (resource 128).
-QIcon PlotwrightIcon();
 
 } // namespace plotwright::ui

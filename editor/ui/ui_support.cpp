@@ -1,8 +1,11 @@
 #include "editor/ui/ui_support.h"
 
+#include "editor/skin/editor_icon.h"
 #include "editor/skin/skin_resources.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +50,7 @@ QMessageBox::StandardButton ToQtButton(platform::BoxResult result) {
 
 platform::BoxResult ShowQtBox(const platform::MessageBoxRequest& request) {
     ModalScope modal;
+    EnsureApplicationIcon();
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)
         owner = MainWindowHandle();
@@ -156,6 +160,18 @@ void WarnPlotwright(const std::string& text) {
 platform::BoxResult AskPlotwright(const std::string& text, platform::BoxButtons buttons) {
     return platform::ShowMessageBox(
         {kPlotwrightCaption, text, buttons, platform::BoxIcon::Question, platform::BoxResult::Yes});
+}
+
+QIcon PlotwrightIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(skin::DrawEditorIcon(size)));
+    return icon;
+}
+
+void EnsureApplicationIcon() {
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(PlotwrightIcon());
 }
 
 void InstallQtMessageBoxes() {

@@ -6,6 +6,8 @@
 
 #include "platform/message_box.h"
 
+#include <QIcon>
+
 #include <functional>
 #include <string>
 
@@ -40,6 +42,13 @@ inline constexpr const char* kPlotwrightCaption = "Plotwright";
 
 // The error box with the stop icon (the text is also written to standard error).
 void ShowEditorError(const std::string& text);
+
+// The editor's icon at the sizes a window asks for.
+QIcon PlotwrightIcon();
+// Gives the application PlotwrightIcon unless it has an icon. The main window
+// calls it once its first picture is on the screen; a window shown before
+// that (a message box, the game folder dialog) calls it first.
+void EnsureApplicationIcon();
 
 // Runs `work`; an error it throws is shown in the error box instead of leaving
 // the caller. True when `work` finished.

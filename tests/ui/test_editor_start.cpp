@@ -90,6 +90,11 @@ protected:
     // directory) and remembered it, and its settings hold `alsoSet`; then
     // ends it. False when it did not.
     bool StartedIn(const fs::path& expected, const std::string& alsoSet = {}) {
+        const bool started = WaitStarted(expected, alsoSet);
+        End();
+        return started;
+    }
+    bool WaitStarted(const fs::path& expected, const std::string& alsoSet = {}) {
         const fs::path cwd = "/proc/" + std::to_string(editor.processId()) + "/cwd";
         const std::string remembered = "gameDirectory=" + expected.string() + "\n";
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -104,10 +109,12 @@ protected:
             if (!started)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        return started;
+    }
+    void End() {
         editor.terminate();
         editor.waitForFinished(10000);
         errors = editor.readAllStandardError().toStdString();
-        return started;
     }
 
     fs::path root;
@@ -144,6 +151,20 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"Remembered", false, true, true, "remembered"},
                       StartCase{"CurrentDirectory", false, false, true, "here"}),
     [](const ::testing::TestParamInfo<StartCase>& tested) { return tested.param.name; });
+
+// The window's skin and menu bar read their pictures without Qt's image
+// format plugins (which a picture of unknown format has Qt load, all of them,
+// before the first paint).
+TEST_F(EditorStart, TheWindowLoadsNoImageFormatPlugin) {
+    Start(PLOTWRIGHT_PROGRAM, {}, GameHere());
+    ASSERT_TRUE(WaitStarted(GameHere()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // past the first paint
+    const std::string maps =
+        testsupport::ReadFileOrEmpty("/proc/" + std::to_string(editor.processId()) + "/maps");
+    End();
+    ASSERT_NE(maps.find("libQt6Widgets"), std::string::npos);
+    EXPECT_EQ(maps.find("/imageformats/"), std::string::npos);
+}
 
 TEST_F(EditorStart, WithoutAGameDirectoryTheDialogOffersTheInstalledSampleWhichIsCopied) {
     Start(InstalledProgram(), {}, Empty());
