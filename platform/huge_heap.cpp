@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -13,11 +14,23 @@
 
 namespace platform {
 
+namespace {
+
+bool StrictOvercommit() {
+    std::ifstream setting("/proc/sys/vm/overcommit_memory");
+    int mode = 0;
+    return setting >> mode && mode == 2;
+}
+
+} // namespace
+
 void UseHugeHeapPages(std::size_t reserve) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    constexpr std::size_t kStep = 64 * 1024; // below malloc's mmap threshold: from the heap
-    if (reserve > static_cast<std::size_t>(INT_MAX) ||
+    constexpr std::size_t kStep = 64 * 1024;   // below malloc's mmap threshold: from the heap
+    constexpr int kDefaultTopPad = 128 * 1024; // glibc's
+    // Under strict overcommit the reserve would be committed memory.
+    if (reserve > static_cast<std::size_t>(INT_MAX) || StrictOvercommit() ||
         mallopt(M_TOP_PAD, static_cast<int>(reserve)) == 0)
         return;
     // Allocate until the heap grows: with the pad set it grows by the whole
@@ -31,6 +44,12 @@ void UseHugeHeapPages(std::size_t reserve) {
     for (size_t i = 0; i < taken; ++i)
         std::free(blocks[i]);
     const auto* end = static_cast<const char*>(sbrk(0));
+    // It grows by the reserve less what was free at its top.
+    if (static_cast<std::size_t>(end - start) < reserve / 2) {
+        // It could not: it grows in small steps again.
+        mallopt(M_TOP_PAD, kDefaultTopPad);
+        return;
+    }
     const std::uintptr_t from =
         (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(kHugePage - 1);
