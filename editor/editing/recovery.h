@@ -63,6 +63,8 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // An edit was made.
     void NoteEdit() { pending_ = true; }
+    // An edit waits to be written (or its file to be removed).
+    bool Pending() const { return pending_ && !file_.empty(); }
     // Writes the file when an edit is pending and the last write is at least
     // kInterval ago; a scenario that is not modified (any more) has its file
     // removed instead. True when the file was written.

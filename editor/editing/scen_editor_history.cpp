@@ -223,6 +223,9 @@ int ScenEditor::ValidateAfterMapReread() {
 }
 
 void ScenEditor::WriteRecoveryIfDue(RecoveryWriter::Clock::time_point now) {
+    // Whether the scenario is modified compares all of it: asked only when due.
+    if (!recovery_.Pending())
+        return;
     recovery_.WriteIfDue(*this, picture_, loaded_ && IsModified(), now);
 }
 
