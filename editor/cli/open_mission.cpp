@@ -7,6 +7,8 @@
 #include "platform/cp1251.h"
 #include "platform/host_path.h"
 
+#include <vector>
+
 using namespace plotwright::model;
 using namespace plotwright::files;
 
@@ -38,6 +40,13 @@ std::string MapGamePathOf(const std::string& argument, const fs::path& gameFolde
     return platform::GamePathFromHost(file);
 }
 
+// Scenarios whose memory the end of the process takes back. Held from a
+// global, so that a leak checker finds them reachable.
+std::vector<std::unique_ptr<Scenario>>& LeftToProcessEnd() {
+    static auto* const left = new std::vector<std::unique_ptr<Scenario>>;
+    return *left;
+}
+
 } // namespace
 
 fs::path GameFolder(const CliContext& context) {
@@ -51,6 +60,13 @@ OpenedMission::OpenedMission(const CliContext& context, const std::string& mapAr
     scenario_ = std::make_unique<Scenario>(folder);
     mapPath_ = MapGamePathOf(mapArgument, folder);
     missionName_ = SplitMapPath(mapPath_).baseName;
+}
+
+// A command opens one mission and the process ends after it. Freeing a large
+// mission's tens of thousands of commands one block at a time costs a tenth of
+// opening and exporting it, for memory the process's end gives back at once.
+OpenedMission::~OpenedMission() {
+    LeftToProcessEnd().push_back(std::move(scenario_));
 }
 
 std::string OpenedMission::ScriptGamePath() const {

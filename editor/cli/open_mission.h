@@ -17,6 +17,10 @@ public:
     // Loads the strings and the scenario of the game directory. mapArgument is
     // a host path of the map or a game path relative to the game directory.
     OpenedMission(const CliContext& context, const std::string& mapArgument);
+    // Leaves the scenario to the end of the process (see the definition).
+    ~OpenedMission();
+    OpenedMission(const OpenedMission&) = delete;
+    OpenedMission& operator=(const OpenedMission&) = delete;
 
     // Opens the map and the mission files. Throws EditorError when the map
     // cannot be read or has no mission (no add file), and the reader's errors.
