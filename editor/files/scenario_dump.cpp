@@ -111,11 +111,17 @@ void LoadDumpFile(Scenario& scenario, TextFile& file) {
 
 void AppendTextMode(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            out += '\r';
-        out += text[i];
+    // Copied a line at a time: a large mission's sections are megabytes.
+    size_t from = 0;
+    for (size_t newline = text.find('\n'); newline != std::string_view::npos;
+         newline = text.find('\n', newline + 1)) {
+        if (newline > 0 && text[newline - 1] == '\r')
+            continue;
+        out.append(text, from, newline - from);
+        out += '\r';
+        from = newline;
     }
+    out.append(text, from);
 }
 
 void WriteAuxiliaryBlock(const Scenario& scenario, std::string& out) {

@@ -25,6 +25,26 @@ constexpr std::string_view kIf = "IF";
 constexpr std::string_view kElse = "ELSE";
 constexpr std::string_view kAlways = "ALWAYS";
 
+// Where the first line in [from, to) of text ends: its "\n", or a "\r" that
+// no "\n" follows; `to` when none ends there. Found with memchr: a large
+// mission's script is megabytes.
+size_t NextLineEnd(std::string_view text, size_t from, size_t to) {
+    const char* const base = text.data();
+    while (from < to) {
+        const auto* newline = static_cast<const char*>(std::memchr(base + from, '\n', to - from));
+        const size_t newlineAt = newline ? static_cast<size_t>(newline - base) : to;
+        const auto* ret =
+            static_cast<const char*>(std::memchr(base + from, '\r', newlineAt - from));
+        if (!ret)
+            return newlineAt;
+        const size_t retAt = static_cast<size_t>(ret - base);
+        if (retAt + 1 >= text.size() || text[retAt + 1] != '\n')
+            return retAt;
+        from = retAt + 1; // a "\r\n": the line ends at its "\n"
+    }
+    return to;
+}
+
 constexpr const char* kActionNotFound = "Script parsing error - action block not found.";
 constexpr const char* kNotRecognized = " : script command is not recognized.";
 constexpr const char* kNoFunctionId = "Script parsing error - no expected function ID.";
@@ -156,10 +176,8 @@ std::vector<ScriptLocation> ScriptParser::Locate(const std::vector<int>& offsets
     if (std::is_sorted(offsets.begin(), offsets.end()))
         return LocateInOrder(offsets);
     std::vector<int> lineStarts = {0};
-    for (size_t i = 0; i < text_.size(); ++i)
-        if (text_[i] == '\n' ||
-            (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
-            lineStarts.push_back(static_cast<int>(i + 1));
+    for (size_t i = 0, end; (end = NextLineEnd(text_, i, text_.size())) < text_.size(); i = end + 1)
+        lineStarts.push_back(static_cast<int>(end + 1));
     std::vector<ScriptLocation> located;
     located.reserve(offsets.size());
     for (const int offset : offsets) {
@@ -179,12 +197,11 @@ std::vector<ScriptLocation> ScriptParser::LocateInOrder(const std::vector<int>& 
     size_t i = 0;
     for (const int offset : offsets) {
         const size_t to = std::min(static_cast<size_t>(std::max(offset, 0)), text_.size());
-        for (; i < to; ++i)
-            if (text_[i] == '\n' ||
-                (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'))) {
-                ++line;
-                lineStart = i + 1;
-            }
+        for (size_t end; i < to && (end = NextLineEnd(text_, i, to)) < to; i = end + 1) {
+            ++line;
+            lineStart = end + 1;
+        }
+        i = std::max(i, to);
         located.push_back({offset, line, offset - static_cast<int>(lineStart) + 1});
     }
     return located;

@@ -5,13 +5,21 @@
 #include "editor/model/scanners.h"
 #include "editor/model/text_file.h"
 
-#include <map>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 namespace plotwright::model {
 
 namespace {
 
-using Table = std::map<std::string, std::string, std::less<>>;
+// Looked up by a string_view without building a string: composing a large
+// mission's texts asks for its braces and headings tens of thousands of times.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+using Table = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
 
 Table& TheTable() {
     static Table table;

@@ -670,6 +670,27 @@ TEST(LocateInScript, CountsEveryKindOfLineEnd) {
     EXPECT_EQ(LocateInScript(text, 99).offset, static_cast<int>(text.size()));
 }
 
+// The places the reader notes in one pass agree with the place of each offset
+// alone, over every kind of line end.
+TEST_F(ScriptReaderTest, PlacesCountEveryKindOfLineEnd) {
+    const std::string body = "CONDITION \tIsSwitchOn( 1 )\r\nACTION \t\t\r"
+                             "\tSetSwitch( 1,0 ), \n"
+                             "\tSendGroup( G1,\"Elsewhere\" ), \r\n"
+                             "\tSetSwitch( 2,0 ), \r\n"
+                             "\tSendGroup( G1,\"Elsewhere\" ), \r"
+                             "\tSetSwitch( 3,0 ), \r"
+                             "\r\n\n\tSendGroup( G1,\"Elsewhere\" ), \n"
+                             "\tSetSwitch( 4,0 ) \n\n";
+    Parse(Script(body));
+    ASSERT_EQ(TriggerAt(0).actions.Count(), 4);
+    ASSERT_EQ(state.places.size(), 6u); // the trigger and its five commands
+    for (const auto& [command, place] : state.places)
+        EXPECT_EQ(place, LocateInScript(state.scriptText, place.offset)) << command->text;
+    ASSERT_EQ(state.dropped.size(), 3u);
+    for (const DroppedStatement& statement : state.dropped)
+        EXPECT_EQ(statement.where, LocateInScript(state.scriptText, statement.where.offset));
+}
+
 // ------------------------------------------------------------- pages file
 
 TEST_F(ScriptReaderTest, PagesFileObjectivesAndPages) {
