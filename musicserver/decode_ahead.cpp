@@ -69,11 +69,14 @@ long DecodeAhead::Next(OggVorbis_File& decoder, std::size_t maxBytes, int* secti
 void DecodeAhead::Clear() {
     begin_ = end_ = 0;
     result_ = 1;
+    started_ = false;
 }
 
 void DecodeAhead::Decode(OggVorbis_File& decoder, int* section) {
     begin_ = end_ = 0;
-    while (end_ < kAheadBytes) {
+    const std::size_t ahead = started_ ? kAheadBytes : kFirstAheadBytes;
+    started_ = true;
+    while (end_ < ahead) {
         const long got = DecodeStep(decoder, section);
         if (got <= 0) {
             result_ = got;

@@ -91,7 +91,7 @@ private:
     std::FILE* file_ = nullptr;
     OggVorbis_File decoder_{};
     bool decoderOpen_ = false;
-    DecodeAhead ahead_; // the decoder's output, a second at a time
+    DecodeAhead ahead_; // the decoder's output, seconds at a time
     int section_ = 0;
     std::uint16_t channels_ = 0;
     std::uint32_t rate_ = 0;

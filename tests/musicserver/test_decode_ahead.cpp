@@ -127,14 +127,15 @@ TEST_P(DecodeAheadTest, GivesTheDecodersBytesExactly) {
     MakeOgg(file, GetParam().tone);
     const Stream expected = ReadWithOvRead(file);
     const Stream got = ReadAhead(file, GetParam().step);
-    ASSERT_GT(expected.bytes.size(), DecodeAhead::kAheadBytes); // more than one run ahead
+    // More than the first run ahead: the second run begins inside the track.
+    ASSERT_GT(expected.bytes.size(), DecodeAhead::kFirstAheadBytes);
     EXPECT_TRUE(got.bytes == expected.bytes);
     EXPECT_TRUE(got.failures.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tracks, DecodeAheadTest,
-    ::testing::Values(TrackCase{"stereo", {2, 44100, 3 * 44100, 261.6, 0.4, 0.1}, 4096},
+    ::testing::Values(TrackCase{"stereo", {2, 44100, 6 * 44100, 261.6, 0.4, 0.1}, 4096},
                       TrackCase{"mono", {1, 44100, 3 * 44100, 440.0, 0.5, 0.05}, 4096},
                       TrackCase{"slowStereo", {2, 22050, 5 * 22050, 330.0, 0.5}, 4096},
                       TrackCase{"smallSteps", {2, 44100, 2 * 44100, 261.6, 0.4, 0.1}, 1000}),
@@ -199,3 +200,32 @@ TEST(DecodeAhead, StartsAgainAfterClear) {
 }
 
 } // namespace
+
+// A stream's first sound waits for one second's decoding, not for four; a
+// stream begun again after Clear starts with one second again.
+TEST(DecodeAhead, DecodesOneSecondAtTheStartOfAStreamAndFourAfterIt) {
+    TempFolder folder("music_decode_ahead_runs");
+    const fs::path file = folder.Path() / "track.ogg";
+    MakeOgg(file, {2, 44100, 8 * 44100, 261.6, 0.4, 0.1});
+    constexpr ogg_int64_t kSecond = 44100;
+    constexpr ogg_int64_t kStepFrames = DecodeAhead::kStepBytes / 4;
+    DecodeAhead ahead;
+    int section = 0;
+    const char* bytes = nullptr;
+    for (int stream = 0; stream < 2; ++stream) {
+        SCOPED_TRACE(stream);
+        ahead.Clear();
+        Decoder decoder(file);
+        ASSERT_TRUE(decoder.open());
+        ASSERT_GT(ahead.Next(decoder.get(), DecodeAhead::kFirstAheadBytes, &section, &bytes), 0);
+        const ogg_int64_t first = ov_pcm_tell(&decoder.get());
+        EXPECT_GE(first, kSecond);
+        EXPECT_LE(first, kSecond + kStepFrames);
+        // What is left of the first run is handed out first; then the second runs.
+        ogg_int64_t second = first;
+        while (second == first && ahead.Next(decoder.get(), 4096, &section, &bytes) > 0)
+            second = ov_pcm_tell(&decoder.get());
+        EXPECT_GE(second, first + 4 * kSecond);
+        EXPECT_LE(second, first + 4 * kSecond + kStepFrames);
+    }
+}
