@@ -25,26 +25,6 @@ constexpr std::string_view kIf = "IF";
 constexpr std::string_view kElse = "ELSE";
 constexpr std::string_view kAlways = "ALWAYS";
 
-// Where the first line in [from, to) of text ends: its "\n", or a "\r" that
-// no "\n" follows; `to` when none ends there. Found with memchr: a large
-// mission's script is megabytes.
-size_t NextLineEnd(std::string_view text, size_t from, size_t to) {
-    const char* const base = text.data();
-    while (from < to) {
-        const auto* newline = static_cast<const char*>(std::memchr(base + from, '\n', to - from));
-        const size_t newlineAt = newline ? static_cast<size_t>(newline - base) : to;
-        const auto* ret =
-            static_cast<const char*>(std::memchr(base + from, '\r', newlineAt - from));
-        if (!ret)
-            return newlineAt;
-        const size_t retAt = static_cast<size_t>(ret - base);
-        if (retAt + 1 >= text.size() || text[retAt + 1] != '\n')
-            return retAt;
-        from = retAt + 1; // a "\r\n": the line ends at its "\n"
-    }
-    return to;
-}
-
 constexpr const char* kActionNotFound = "Script parsing error - action block not found.";
 constexpr const char* kNotRecognized = " : script command is not recognized.";
 constexpr const char* kNoFunctionId = "Script parsing error - no expected function ID.";

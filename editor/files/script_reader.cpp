@@ -12,6 +12,7 @@
 #include "platform/host_path.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 using namespace plotwright::model;
@@ -164,16 +165,32 @@ void ReadPages(std::string_view text, PageList& pages) {
 
 } // namespace
 
+// Found with memchr: a large mission's script is megabytes.
+size_t NextLineEnd(std::string_view script, size_t from, size_t to) {
+    const char* const base = script.data();
+    while (from < to) {
+        const auto* newline = static_cast<const char*>(std::memchr(base + from, '\n', to - from));
+        const size_t newlineAt = newline ? static_cast<size_t>(newline - base) : to;
+        const auto* ret =
+            static_cast<const char*>(std::memchr(base + from, '\r', newlineAt - from));
+        if (!ret)
+            return newlineAt;
+        const size_t retAt = static_cast<size_t>(ret - base);
+        if (retAt + 1 >= script.size() || script[retAt + 1] != '\n')
+            return retAt;
+        from = retAt + 1; // a "\r\n": the line ends at its "\n"
+    }
+    return to;
+}
+
 ScriptLocation LocateInScript(std::string_view script, int offset) {
     ScriptLocation where;
     where.offset = std::clamp(offset, 0, static_cast<int>(script.size()));
+    const size_t to = static_cast<size_t>(where.offset);
     size_t lineStart = 0;
-    for (size_t i = 0; i < static_cast<size_t>(where.offset); ++i) {
-        if (script[i] == '\n' ||
-            (script[i] == '\r' && (i + 1 >= script.size() || script[i + 1] != '\n'))) {
-            ++where.line;
-            lineStart = i + 1;
-        }
+    for (size_t end; lineStart < to && (end = NextLineEnd(script, lineStart, to)) < to;) {
+        ++where.line;
+        lineStart = end + 1;
     }
     where.column = where.offset - static_cast<int>(lineStart) + 1;
     return where;

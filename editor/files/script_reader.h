@@ -39,6 +39,9 @@ struct ScriptLocation {
 };
 
 ScriptLocation LocateInScript(std::string_view script, int offset);
+// Where the first line in [from, to) of `script` ends: its "\n", or a "\r"
+// that no "\n" follows; `to` when none ends there.
+size_t NextLineEnd(std::string_view script, size_t from, size_t to);
 
 // A statement that the reader left out because an argument names no known
 // object (a zone, group or upgrade the map or catalog does not have).

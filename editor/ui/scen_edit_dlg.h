@@ -309,6 +309,4 @@ private:
     bool quietActivation_ = false;
 };
 
-// The editor's icon (resource 128).
-
 } // namespace plotwright::ui
