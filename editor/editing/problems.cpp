@@ -128,19 +128,14 @@ void Checker::LeftOut(const std::vector<files::DroppedStatement>& statements) {
 }
 
 // The trigger of `before` near `index` that is `trigger` unchanged, with its
-// briefing pages numbered as they are now: an edit inserts, deletes or swaps
-// triggers only next to where it works.
+// briefing pages numbered as they are now.
 KeptChecks::Trigger* FindKept(std::vector<KeptChecks::Trigger>& before, int index,
                               const CommandBlock& trigger, int firstPage) {
-    for (const int k : {index, index - 1, index + 1}) {
-        if (k < 0 || k >= static_cast<int>(before.size()))
-            continue;
-        KeptChecks::Trigger& kept = before[static_cast<size_t>(k)];
-        if (kept.trigger == &trigger && kept.stamp == trigger.EditStamp() &&
-            kept.firstPage == firstPage)
-            return &kept;
-    }
-    return nullptr;
+    const int k = FindNearby(index, static_cast<int>(before.size()), [&](int at) {
+        const KeptChecks::Trigger& kept = before[static_cast<size_t>(at)];
+        return kept.seen.Is(trigger) && kept.firstPage == firstPage;
+    });
+    return k >= 0 ? &before[static_cast<size_t>(k)] : nullptr;
 }
 
 void MoveToTrigger(CommandPlace& place, int index) {
@@ -186,8 +181,7 @@ void Checker::CheckTrigger(const CommandBlock& trigger, int index, int& pages,
     recording_ = nullptr;
     if (!record)
         return;
-    record->trigger = &trigger;
-    record->stamp = trigger.EditStamp();
+    record->seen = SeenTrigger::Of(trigger);
     record->firstPage = firstPage;
     record->pages = pages - firstPage;
     record->problems.assign(problems_.begin() + static_cast<std::ptrdiff_t>(firstProblem),

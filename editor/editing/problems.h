@@ -7,6 +7,7 @@
 #include "editor/editing/command_places.h"
 #include "editor/editing/object_refs.h"
 #include "editor/files/script_reader.h"
+#include "editor/model/command_block.h"
 #include "editor/model/text_group.h"
 
 #include <cstdint>
@@ -73,8 +74,7 @@ struct KeptChecks {
         CommandPlace place;
     };
     struct Trigger {
-        const model::CommandBlock* trigger = nullptr;
-        std::uint64_t stamp = 0;
+        model::SeenTrigger seen;
         int firstPage = 0; // the number of its first briefing page
         int pages = 0;
         std::vector<Problem> problems;

@@ -338,11 +338,7 @@ private:
     int wideSteps_ = 0; // steps under way that mark no triggers
     // The triggers the history's current state was captured from, while it is
     // the state of revision capturedRevision_ and no wide change came since.
-    struct Captured {
-        const model::CommandBlock* trigger;
-        std::uint64_t stamp;
-    };
-    std::vector<Captured> captured_;
+    std::vector<model::SeenTrigger> captured_;
     std::uint64_t capturedRevision_ = ~std::uint64_t{0};
     std::uint64_t capturedWideChanges_ = 0;
     std::string picture_;

@@ -93,17 +93,11 @@ std::vector<std::shared_ptr<const CommandBlock>> ScenEditor::KnownTriggers() con
         return known;
     const int count = static_cast<int>(captured_.size());
     for (int i = 0; i < triggers.Count(); ++i) {
-        const auto* trigger = static_cast<const CommandBlock*>(triggers.GetUnchecked(i));
-        // An edit inserts, deletes or swaps triggers only next to where it works.
-        for (const int k : {i, i - 1, i + 1}) {
-            if (k < 0 || k >= count)
-                continue;
-            const Captured& seen = captured_[static_cast<size_t>(k)];
-            if (seen.trigger == trigger && seen.stamp == trigger->EditStamp()) {
-                known[static_cast<size_t>(i)] = state[static_cast<size_t>(k)];
-                break;
-            }
-        }
+        const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(i));
+        const int k = FindNearby(
+            i, count, [&](int seen) { return captured_[static_cast<size_t>(seen)].Is(trigger); });
+        if (k >= 0)
+            known[static_cast<size_t>(i)] = state[static_cast<size_t>(k)];
     }
     return known;
 }
@@ -114,7 +108,7 @@ void ScenEditor::NoteCaptured() {
     captured_.reserve(static_cast<size_t>(triggers.Count()));
     for (const auto& command : triggers) {
         const auto* trigger = static_cast<const CommandBlock*>(command.get());
-        captured_.push_back({trigger, trigger->EditStamp()});
+        captured_.push_back(SeenTrigger::Of(*trigger));
     }
     capturedRevision_ = history_.Revision();
     capturedWideChanges_ = WideChanges();

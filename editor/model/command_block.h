@@ -50,6 +50,28 @@ private:
     std::uint64_t editStamp_ = NextEditStamp();
 };
 
+// A trigger as a view of the triggers (the tree, the edit history, the
+// problems check) last saw it. While the scenario notes no wide change
+// (Scenario::WideChanges), a trigger that `Is` what was seen is unchanged.
+struct SeenTrigger {
+    static SeenTrigger Of(const CommandBlock& trigger) { return {&trigger, trigger.EditStamp()}; }
+    bool Is(const CommandBlock& now) const { return trigger == &now && stamp == now.EditStamp(); }
+
+    const CommandBlock* trigger = nullptr;
+    std::uint64_t stamp = 0;
+};
+
+// The position near `index` (itself, then the one before, then the one after)
+// among positions 0 to count - 1 where `matches` holds, or -1. An edit inserts,
+// deletes or swaps triggers only next to where it works, so a trigger a view
+// saw stands there still.
+template <class Matches> int FindNearby(int index, int count, const Matches& matches) {
+    for (const int k : {index, index - 1, index + 1})
+        if (k >= 0 && k < count && matches(k))
+            return k;
+    return -1;
+}
+
 class IfBlock : public Command {
 public:
     IfBlock() : Command(kIfBlock) {}

@@ -31,7 +31,7 @@ ScenarioTreeMirror::Change ScenarioTreeMirror::Update(const Scenario& scenario, 
     const bool trustStamps =
         editsMarked && seenWideChanges_ == scenario.WideChanges() && seen_.size() == built_.size();
     const auto same = [&](size_t built, size_t now) {
-        if (trustStamps && seen_[built] == Seen{triggers[now], triggers[now]->EditStamp()}) {
+        if (trustStamps && seen_[built].Is(*triggers[now])) {
             // Checked where asserts are: an edit that forgot to mark its trigger.
             assert(TriggerRowsAre(built_[built], *triggers[now], scenario, headings));
             return true;
@@ -82,7 +82,7 @@ void ScenarioTreeMirror::Remember(const Scenario& scenario,
     seen_.clear();
     seen_.reserve(triggers.size());
     for (const CommandBlock* trigger : triggers)
-        seen_.push_back({trigger, trigger->EditStamp()});
+        seen_.push_back(SeenTrigger::Of(*trigger));
     seenWideChanges_ = scenario.WideChanges();
 }
 

@@ -4,6 +4,7 @@
 // changed. A change is one run of top-level nodes replaced by new ones: the
 // triggers before it and after it show exactly what they showed.
 
+#include "editor/model/command_block.h"
 #include "editor/model/text_node.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 
 namespace plotwright::model {
 
-class CommandBlock;
 class Scenario;
 
 class ScenarioTreeMirror {
@@ -37,17 +37,11 @@ public:
     TextTree Rebuild(const Scenario& scenario);
 
 private:
-    // A trigger as the tree built last saw it.
-    struct Seen {
-        const CommandBlock* trigger = nullptr;
-        std::uint64_t stamp = 0;
-        bool operator==(const Seen&) const = default;
-    };
     void Remember(const Scenario& scenario, const std::vector<const CommandBlock*>& triggers);
 
     // The rows of each trigger of the tree built last (PackTriggerRows).
     std::vector<std::string> built_;
-    std::vector<Seen> seen_;
+    std::vector<SeenTrigger> seen_; // the triggers of the tree built last
     std::uint64_t seenWideChanges_ = 0;
 };
 
