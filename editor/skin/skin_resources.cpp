@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -150,15 +151,19 @@ void DrawBitmapInRect(QPainter& dc, const QImage& bitmap, const QRect& rect) {
 void TileBitmap(QPainter& dc, const QImage& bitmap, const QRect& rect) {
     if (bitmap.isNull() || rect.isEmpty())
         return;
-    QImage tiles(rect.size(), QImage::Format_RGB32);
-    {
-        QPainter composer(&tiles);
-        composer.setCompositionMode(QPainter::CompositionMode_Source);
-        for (int y = 0; y < rect.height(); y += bitmap.height())
-            for (int x = 0; x < rect.width(); x += bitmap.width())
-                composer.drawImage(x, y, bitmap);
-    }
-    dc.drawImage(rect.topLeft(), tiles);
+    // A texture fill whose tiles start at the rectangle's corner: the tiles
+    // go straight to the target, without a picture of the whole rectangle.
+    // Qt hands a fill of more than 95 rows to its thread pool, whose threads
+    // cost more to start than such a fill takes here: it goes in bands.
+    constexpr int kBandRows = 64;
+    const QBrush tiles(bitmap);
+    const QPointF origin = dc.brushOrigin();
+    dc.setBrushOrigin(rect.topLeft());
+    for (int top = rect.top(); top <= rect.bottom(); top += kBandRows)
+        dc.fillRect(
+            QRect(rect.left(), top, rect.width(), std::min(kBandRows, rect.bottom() + 1 - top)),
+            tiles);
+    dc.setBrushOrigin(origin);
 }
 
 QList<QRgb> HalftonePalette() {

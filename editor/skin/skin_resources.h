@@ -80,7 +80,7 @@ void DrawBitmap(QPainter& dc, const QImage& bitmap, int x, int y);
 // rectangle's size to the rectangle.
 void DrawBitmapInRect(QPainter& dc, const QImage& bitmap, const QRect& rect);
 // Fills the rectangle with copies of the bitmap from its top-left corner,
-// cutting the last column and row; composed off-screen and copied in one step.
+// cutting the last column and row. The bitmap is taken as opaque.
 void TileBitmap(QPainter& dc, const QImage& bitmap, const QRect& rect);
 
 // The palette that suits a bitmap: its colour table when it has at most 256

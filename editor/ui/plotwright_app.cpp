@@ -17,6 +17,9 @@ namespace plotwright::ui {
 
 CPlotwrightApp::CPlotwrightApp(int& argc, char** argv) : QApplication(argc, argv) {
     setStyle(new EditorStyle); // the application owns it
+    // The menu bars are the window's own: none is offered to the desktop's
+    // global menu, so the first one made does not ask the session bus for it.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
     setApplicationName(QStringLiteral("Plotwright"));
     // The desktop entry plotwright.desktop: its name and icon go with the window.
     setDesktopFileName(QStringLiteral("plotwright"));
