@@ -4,6 +4,7 @@
 #include "editor/model/check.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace plotwright::model;
 
@@ -11,7 +12,23 @@ namespace plotwright::control {
 
 Control* ControlTable::Get(int slot) const {
     Check(slot >= 0 && slot < kSlots, "ControlTable::Get - slot is out of range.");
+    if (!slots_[static_cast<size_t>(slot)] && onDemand_) {
+        // Taken before it runs: what it makes may ask for slots itself.
+        const std::function<void()> make = std::exchange(onDemand_, {});
+        onDemandOwner_ = nullptr;
+        make();
+    }
     return slots_[static_cast<size_t>(slot)];
+}
+
+void ControlTable::MakeOnDemand(const void* owner, std::function<void()> make) {
+    onDemand_ = std::move(make);
+    onDemandOwner_ = onDemand_ ? owner : nullptr;
+}
+
+void ControlTable::WithdrawOnDemand(const void* owner) {
+    if (owner && owner == onDemandOwner_)
+        MakeOnDemand(nullptr, {});
 }
 
 ControlTable::~ControlTable() {

@@ -4,6 +4,7 @@
 // by the dialogs that register themselves.
 
 #include <array>
+#include <functional>
 
 namespace plotwright::control {
 
@@ -21,7 +22,8 @@ public:
     ~ControlTable();
 
     // The control in `slot`, or none; a slot outside 0-63 fails with
-    // "ControlTable::Get - slot is out of range.".
+    // "ControlTable::Get - slot is out of range.". An empty slot first lets
+    // the controls made on demand be made.
     Control* Get(int slot) const;
     // Stores a control (not owned) in `slot`; outside 0-63 fails with
     // "ControlTable::Set - slot is out of range.".
@@ -32,6 +34,12 @@ public:
     void Forget(const Control* control);
     // Clears all 64 control slots.
     void Clear();
+
+    // Controls made when first needed: the first time an empty slot is asked
+    // for, `make` runs, once, and may fill slots before the answer. One maker
+    // at a time; `owner` names it, so that it can withdraw it.
+    void MakeOnDemand(const void* owner, std::function<void()> make);
+    void WithdrawOnDemand(const void* owner);
 
     // The receiver of the controls' events: the editor's controller, or none.
     ControlEvents* Controller() const { return controller_; }
@@ -45,6 +53,8 @@ private:
 
     std::array<Control*, kSlots> slots_{};
     ControlEvents* controller_ = nullptr;
+    mutable std::function<void()> onDemand_;
+    mutable const void* onDemandOwner_ = nullptr;
 };
 
 // The program's one table; all slots are clear at start.

@@ -244,22 +244,8 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
     });
     connect(tree_, &CoolTreeCtrl::ItemDoubleClicked, this, [this] { RunCommand(kCmdModify); });
 
-    comEdit_ = std::make_unique<CComEdit>(table_, this);
-    comNew_ = std::make_unique<CComNew>(table_, this);
-    groupSelect_ = std::make_unique<CGroupSelect>(table_, this);
-    numInput_ = std::make_unique<CNumInput>(table_, this);
-    editPage_ = std::make_unique<CEditPage>(table_, this);
-    enterString_ = std::make_unique<CEnterString>(table_, this);
-    properties_ = std::make_unique<CPropertiesEdit>(table_, this);
-    missionSelect_ = std::make_unique<CMissionSelect>(table_, this);
-    saveInfo_ = std::make_unique<CSaveInfo>(table_, this);
-    unitType_ = std::make_unique<CUnitType>(table_, this);
-    upgrades_ = std::make_unique<CUpgradesEdit>(table_, this);
-    selAdd_ = std::make_unique<CSelAdd>(table_, this);
-    formation_ = std::make_unique<CFormation>(table_, this);
-    friends_ = std::make_unique<CFriendsEdit>(table_, this);
-    direction_ = std::make_unique<CDirection>(table_, this);
-    about_ = std::make_unique<CAboutDlg>(table_, this);
+    briefingPictures_ = std::make_unique<PagePictures>();
+    table_.MakeOnDemand(this, [this] { Dialogs(); });
 
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -275,10 +261,123 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
 }
 
 CScenEditDlg::~CScenEditDlg() {
+    table_.WithdrawOnDemand(this);
     SetModalsClosedHandler({});
     qApp->removeEventFilter(this);
     // The editor goes first: it points into the control table.
     editor_.reset();
+}
+
+// The editing dialogs, made in this order.
+struct CScenEditDlg::EditingDialogs {
+    EditingDialogs(ControlTable& table, CScenEditDlg* window, PagePictures& pictures)
+        : comEdit(std::make_unique<CComEdit>(table, window)),
+          comNew(std::make_unique<CComNew>(table, window)),
+          groupSelect(std::make_unique<CGroupSelect>(table, window)),
+          numInput(std::make_unique<CNumInput>(table, window)),
+          editPage(std::make_unique<CEditPage>(table, pictures, window)),
+          enterString(std::make_unique<CEnterString>(table, window)),
+          properties(std::make_unique<CPropertiesEdit>(table, window)),
+          missionSelect(std::make_unique<CMissionSelect>(table, window)),
+          saveInfo(std::make_unique<CSaveInfo>(table, window)),
+          unitType(std::make_unique<CUnitType>(table, window)),
+          upgrades(std::make_unique<CUpgradesEdit>(table, window)),
+          selAdd(std::make_unique<CSelAdd>(table, window)),
+          formation(std::make_unique<CFormation>(table, window)),
+          friends(std::make_unique<CFriendsEdit>(table, window)),
+          direction(std::make_unique<CDirection>(table, window)),
+          about(std::make_unique<CAboutDlg>(table, window)) {}
+
+    std::unique_ptr<CComEdit> comEdit;
+    std::unique_ptr<CComNew> comNew;
+    std::unique_ptr<CGroupSelect> groupSelect;
+    std::unique_ptr<CNumInput> numInput;
+    std::unique_ptr<CEditPage> editPage;
+    std::unique_ptr<CEnterString> enterString;
+    std::unique_ptr<CPropertiesEdit> properties;
+    std::unique_ptr<CMissionSelect> missionSelect;
+    std::unique_ptr<CSaveInfo> saveInfo;
+    std::unique_ptr<CUnitType> unitType;
+    std::unique_ptr<CUpgradesEdit> upgrades;
+    std::unique_ptr<CSelAdd> selAdd;
+    std::unique_ptr<CFormation> formation;
+    std::unique_ptr<CFriendsEdit> friends;
+    std::unique_ptr<CDirection> direction;
+    std::unique_ptr<CAboutDlg> about;
+};
+
+const CScenEditDlg::EditingDialogs& CScenEditDlg::Dialogs() const {
+    if (!dialogs_) {
+        table_.WithdrawOnDemand(this);
+        // Children of the window; making them changes nothing else it shows.
+        auto* window = const_cast<CScenEditDlg*>(this);
+        dialogs_ = std::make_unique<EditingDialogs>(table_, window, *briefingPictures_);
+    }
+    return *dialogs_;
+}
+
+CComEdit* CScenEditDlg::ComEdit() const {
+    return Dialogs().comEdit.get();
+}
+
+CComNew* CScenEditDlg::ComNew() const {
+    return Dialogs().comNew.get();
+}
+
+CGroupSelect* CScenEditDlg::GroupSelect() const {
+    return Dialogs().groupSelect.get();
+}
+
+CNumInput* CScenEditDlg::NumInput() const {
+    return Dialogs().numInput.get();
+}
+
+CEditPage* CScenEditDlg::EditPage() const {
+    return Dialogs().editPage.get();
+}
+
+CEnterString* CScenEditDlg::EnterString() const {
+    return Dialogs().enterString.get();
+}
+
+CPropertiesEdit* CScenEditDlg::Properties() const {
+    return Dialogs().properties.get();
+}
+
+CMissionSelect* CScenEditDlg::MissionSelect() const {
+    return Dialogs().missionSelect.get();
+}
+
+CSaveInfo* CScenEditDlg::SaveInfo() const {
+    return Dialogs().saveInfo.get();
+}
+
+CUnitType* CScenEditDlg::UnitType() const {
+    return Dialogs().unitType.get();
+}
+
+CUpgradesEdit* CScenEditDlg::Upgrades() const {
+    return Dialogs().upgrades.get();
+}
+
+CSelAdd* CScenEditDlg::SelAdd() const {
+    return Dialogs().selAdd.get();
+}
+
+CFormation* CScenEditDlg::Formation() const {
+    return Dialogs().formation.get();
+}
+
+CFriendsEdit* CScenEditDlg::Friends() const {
+    return Dialogs().friends.get();
+}
+
+CDirection* CScenEditDlg::Direction() const {
+    return Dialogs().direction.get();
+}
+
+CAboutDlg* CScenEditDlg::About() const {
+    return Dialogs().about.get();
 }
 
 void CScenEditDlg::BuildMenu() {
@@ -457,7 +556,7 @@ void CScenEditDlg::Execute(int command) {
         GoToMapEditor();
         break;
     case kCmdAbout:
-        about_->RunModal(about_->Text());
+        About()->RunModal(About()->Text());
         break;
     case kCmdProblems:
         ShowProblemsWindow();
@@ -517,7 +616,7 @@ bool CScenEditDlg::SaveSequence(bool closing) {
         ShowEditorError(error.what());
         return false;
     }
-    saveInfo_->RunModal(Txt("txtScenarioSaved"));
+    SaveInfo()->RunModal(Txt("txtScenarioSaved"));
     return true;
 }
 
@@ -558,9 +657,9 @@ void CScenEditDlg::OpenMission() {
     // The work of the mission open now is not dropped without the question.
     if (!AskToSave(true, false))
         return;
-    if (missionSelect_->RunModal(Txt("txtSelMission")) != kIdOk)
+    if (MissionSelect()->RunModal(Txt("txtSelMission")) != kIdOk)
         return;
-    OpenChosenMission(missionSelect_->ChosenMission());
+    OpenChosenMission(MissionSelect()->ChosenMission());
 }
 
 void CScenEditDlg::OpenChosenMission(const std::string& mapPath) {
@@ -631,12 +730,12 @@ void CScenEditDlg::Exit() {
 }
 
 void CScenEditDlg::DeleteSavedMission() {
-    if (missionSelect_->RunModal(missionSelect_->Text()) != kIdOk)
+    if (MissionSelect()->RunModal(MissionSelect()->Text()) != kIdOk)
         return;
     if (AskPlotwright(Txt("txtDelScenario"), platform::BoxButtons::YesNo) !=
         platform::BoxResult::Yes)
         return;
-    DeleteMission(*editor_, missionSelect_->ChosenMission());
+    DeleteMission(*editor_, MissionSelect()->ChosenMission());
     SetCaption(kScenarioCaption);
     editor_->RefreshTree();
 }
@@ -682,7 +781,7 @@ void CScenEditDlg::FillUpgradeTree() {
 void CScenEditDlg::ReadBriefingPictures() {
     // Listed now, so that a missing folder stops the start; decoded once the
     // window has painted (AfterFirstPaint) or when the page dialog needs them.
-    editPage_->ListPictures(editor_->GameDirectory());
+    briefingPictures_->List(editor_->GameDirectory());
 }
 
 void CScenEditDlg::AfterFirstPaint() {
@@ -690,15 +789,16 @@ void CScenEditDlg::AfterFirstPaint() {
     // paint from waiting for that font.
     EnsureApplicationIcon();
     icon_ = QGuiApplication::windowIcon();
-    RunGuarded([this] { editPage_->ReadListedPictures(); });
+    Dialogs();
+    RunGuarded([this] { EditPage()->ReadListedPictures(); });
 }
 
 void CScenEditDlg::WriteMissionPicture() {
-    properties_->WriteMissionPicture();
+    Properties()->WriteMissionPicture();
 }
 
 void CScenEditDlg::ClearPropertiesPicture() {
-    properties_->ClearPicture();
+    Properties()->ClearPicture();
 }
 
 void CScenEditDlg::EditProperties() {

@@ -2,8 +2,9 @@
 // CScenEditDlg: the editor's main window. It shows the scenario as a tree and
 // offers every command through its menu (resource 102), its accelerator table
 // (resource 102) and eight buttons; it owns the ScenEditor and one instance of
-// every editing dialog. After each command it brings the enabled state of its
-// menu items and buttons up to date (UpdateControls).
+// every editing dialog, made when first needed (after the first paint at the
+// latest). After each command it brings the enabled state of its menu items
+// and buttons up to date (UpdateControls).
 //
 // Errors: Initialise throws the text of a start-up failure (the application
 // then ends with the error box). Once the window runs, an error raised by a
@@ -58,6 +59,7 @@ class CSelAdd;
 class CFormation;
 class CFriendsEdit;
 class CDirection;
+class PagePictures;
 class CAboutDlg;
 class CProblemsWindow;
 class CFindWindow;
@@ -113,22 +115,24 @@ public:
     skin::CoolButton* Button(int id) const;
     QAction* MenuAction(int command) const;
     QMenuBar* Menu() const { return menuBar_; }
-    CComNew* ComNew() const { return comNew_.get(); }
-    CComEdit* ComEdit() const { return comEdit_.get(); }
-    CEnterString* EnterString() const { return enterString_.get(); }
-    CMissionSelect* MissionSelect() const { return missionSelect_.get(); }
-    CSaveInfo* SaveInfo() const { return saveInfo_.get(); }
-    CGroupSelect* GroupSelect() const { return groupSelect_.get(); }
-    CNumInput* NumInput() const { return numInput_.get(); }
-    CEditPage* EditPage() const { return editPage_.get(); }
-    CPropertiesEdit* Properties() const { return properties_.get(); }
-    CUnitType* UnitType() const { return unitType_.get(); }
-    CUpgradesEdit* Upgrades() const { return upgrades_.get(); }
-    CSelAdd* SelAdd() const { return selAdd_.get(); }
-    CFormation* Formation() const { return formation_.get(); }
-    CFriendsEdit* Friends() const { return friends_.get(); }
-    CDirection* Direction() const { return direction_.get(); }
-    CAboutDlg* About() const { return about_.get(); }
+    // The editing dialogs: each is made, with the others, when first asked for.
+    CComNew* ComNew() const;
+    CComEdit* ComEdit() const;
+    CEnterString* EnterString() const;
+    CMissionSelect* MissionSelect() const;
+    CSaveInfo* SaveInfo() const;
+    CGroupSelect* GroupSelect() const;
+    CNumInput* NumInput() const;
+    CEditPage* EditPage() const;
+    CPropertiesEdit* Properties() const;
+    CUnitType* UnitType() const;
+    CUpgradesEdit* Upgrades() const;
+    CSelAdd* SelAdd() const;
+    CFormation* Formation() const;
+    CFriendsEdit* Friends() const;
+    CDirection* Direction() const;
+    CAboutDlg* About() const;
+    bool DialogsMade() const { return dialogs_ != nullptr; }
     // The problems and find windows, made when first opened (nullptr before).
     CProblemsWindow* ProblemsWindow() const { return problemsWindow_.get(); }
     CFindWindow* FindWindow() const { return findWindow_.get(); }
@@ -170,6 +174,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct EditingDialogs;
     void BuildMenu();
     void LayoutControls();
     // The keyboard rule: true when the key press is consumed.
@@ -250,6 +255,7 @@ private:
     void ReadBriefingPictures();
     // The start's work that the first painted window does not need.
     void AfterFirstPaint();
+    const EditingDialogs& Dialogs() const;
     void WriteMissionPicture();
     void ClearPropertiesPicture();
     void EditProperties();
@@ -262,23 +268,11 @@ private:
     std::map<int, skin::CoolButton*> buttons_;
     skin::CoolTreeCtrl* tree_ = nullptr;
     std::unique_ptr<control::SlotBinding> treeBinding_;
-    // The editing dialogs, made in this order with the window.
-    std::unique_ptr<CComEdit> comEdit_;
-    std::unique_ptr<CComNew> comNew_;
-    std::unique_ptr<CGroupSelect> groupSelect_;
-    std::unique_ptr<CNumInput> numInput_;
-    std::unique_ptr<CEditPage> editPage_;
-    std::unique_ptr<CEnterString> enterString_;
-    std::unique_ptr<CPropertiesEdit> properties_;
-    std::unique_ptr<CMissionSelect> missionSelect_;
-    std::unique_ptr<CSaveInfo> saveInfo_;
-    std::unique_ptr<CUnitType> unitType_;
-    std::unique_ptr<CUpgradesEdit> upgrades_;
-    std::unique_ptr<CSelAdd> selAdd_;
-    std::unique_ptr<CFormation> formation_;
-    std::unique_ptr<CFriendsEdit> friends_;
-    std::unique_ptr<CDirection> direction_;
-    std::unique_ptr<CAboutDlg> about_;
+    // The briefing pictures, listed at start for the page dialog.
+    std::unique_ptr<PagePictures> briefingPictures_;
+    // The editing dialogs. They are not part of the first painted window: made
+    // after it, or before when a command or a control slot asks for them.
+    mutable std::unique_ptr<EditingDialogs> dialogs_;
     std::unique_ptr<CProblemsWindow> problemsWindow_;
     std::unique_ptr<CFindWindow> findWindow_;
     std::vector<editing::Problem> problems_;

@@ -73,7 +73,7 @@ void CScenEditDlg::UndoStep(bool redo) {
         editor_->Redo();
     else
         editor_->Undo();
-    properties_->ApplyChoice(editor_->PictureChoice());
+    Properties()->ApplyChoice(editor_->PictureChoice());
 }
 
 void CScenEditDlg::UpdateHistoryItems() {
@@ -140,7 +140,7 @@ void CScenEditDlg::AskToRestore(const RecoveredWork& work) {
             return;
     }
     editor_->RestoreUnsavedWork(work);
-    properties_->ApplyChoice(editor_->PictureChoice());
+    Properties()->ApplyChoice(editor_->PictureChoice());
     UpdateControls();
 }
 

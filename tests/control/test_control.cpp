@@ -61,6 +61,32 @@ TEST(ControlTable, HoldsSixtyFourSlotsAndTheController) {
     EXPECT_EQ(table.Controller(), nullptr);
 }
 
+// Controls made when first needed: the maker runs once, at the first request
+// for an empty slot, before the answer; only its owner can withdraw it.
+TEST(ControlTable, MakesItsOnDemandControlsAtTheFirstRequestForAnEmptySlot) {
+    ControlTable table;
+    FakeList tree, made;
+    table.Set(18, &tree);
+    int runs = 0;
+    const int owner = 0, other = 0;
+    table.MakeOnDemand(&owner, [&] {
+        ++runs;
+        table.Set(24, &made);
+        EXPECT_EQ(table.Get(3), nullptr); // asked again while it runs: no second run
+    });
+    EXPECT_EQ(table.Get(18), &tree);
+    EXPECT_EQ(runs, 0) << "a filled slot needs nothing made";
+    table.WithdrawOnDemand(&other);
+    EXPECT_EQ(table.Get(24), &made);
+    EXPECT_EQ(table.Get(25), nullptr);
+    EXPECT_EQ(runs, 1);
+
+    table.MakeOnDemand(&owner, [&] { ++runs; });
+    table.WithdrawOnDemand(&owner);
+    EXPECT_EQ(table.Get(25), nullptr);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(ControlTable, ADestroyedControlLeavesNoSlotBehindInAnyTable) {
     ControlTable local;
     {

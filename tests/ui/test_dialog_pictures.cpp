@@ -246,8 +246,9 @@ protected:
         AddPicture(game->game, "Castle.gp",
                    {{0, 0, 40, 30, 1}, {10, 4, 20, 60, 13}, {0, 0, 8, 8, 14}});
         AddPicture(game->game, "Harbour.gp", {{0, 0, 500, 300, 1}, {0, 0, 16, 16, 1}});
-        page = std::make_unique<CEditPage>(table);
-        page->ReadPictures(game->game.GamePath());
+        pictures.List(game->game.GamePath());
+        page = std::make_unique<CEditPage>(table, pictures);
+        page->ReadListedPictures();
         ASSERT_EQ(page->Pictures().Count(), 2);
         castle = page->Pictures().FileName(0) == "Castle.gp" ? 0 : 1;
     }
@@ -260,6 +261,7 @@ protected:
         return image.pixelColor(image.width() / 2, image.height() / 2);
     }
 
+    PagePictures pictures;
     std::unique_ptr<CEditPage> page;
     int castle = 0;
 };
@@ -400,7 +402,7 @@ TEST_F(PageDialog, MissingPictureWarnsAndOkStoresNothing) {
 TEST_F(PageDialog, WithoutPicturesFolderTheEditorCannotStart) {
     fs::remove_all(dir / "Missions" / "Pictures");
     try {
-        page->ReadPictures(game->game.GamePath());
+        PagePictures().List(game->game.GamePath());
         ADD_FAILURE() << "no error";
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "Cannot find Vantorra pictures directory.");
@@ -413,8 +415,10 @@ TEST(SamplePictures, DialogsShowTheSamplePictures) {
     ControlTable table;
     EditorOnGame game(table);
     ScenEditor& editor = *game.editor;
-    CEditPage page(table);
-    page.ReadPictures(game.game.GamePath());
+    PagePictures pictures;
+    pictures.List(game.game.GamePath());
+    CEditPage page(table, pictures);
+    page.ReadListedPictures();
     ASSERT_GT(page.Pictures().Count(), 0);
     editor.SetExchangeValue(1);
     editor.SetExchangeText(page.Pictures().FileName(0));

@@ -5,6 +5,7 @@
 
 #include "test_main_window_support.h"
 
+#include "editor/editing/control_slots.h"
 #include "editor/files/scenario_dump.h"
 #include "editor/files/text_export.h"
 #include "editor/model/scramble.h"
@@ -474,6 +475,29 @@ TEST_F(MainWindow, ADoubleClickOnATriggerRenamesIt) {
     QTest::mouseDClick(&Tree(), Qt::LeftButton, Qt::NoModifier, text.center());
     QCoreApplication::processEvents();
     EXPECT_EQ(TriggerNames(), Names{"Ford guard"});
+}
+
+// The editing dialogs are no part of the first painted window: they are made
+// once it has painted, or before, as soon as the editor or the window asks
+// for one.
+TEST_F(MainWindow, TheEditingDialogsComeAfterTheFirstPaintOrWhenFirstNeeded) {
+    EXPECT_TRUE(window->DialogsMade()) << "the fixture's window has painted";
+    window = std::make_unique<CScenEditDlg>();
+    window->Initialise();
+    EXPECT_FALSE(window->DialogsMade());
+    // The editor finds a dialog through its control slot.
+    EXPECT_NE(Controls().Get(kSlotEnterStringDialog), nullptr);
+    EXPECT_TRUE(window->DialogsMade());
+    NewOn(game_ / "Maps" / "Ashford.m3d");
+    AddTrigger("Ford watch");
+    EXPECT_EQ(TriggerNames(), Names{"Ford watch"});
+
+    // The window's own use of a dialog.
+    window = std::make_unique<CScenEditDlg>();
+    window->Initialise();
+    driver.Expect<CAboutDlg>([](CAboutDlg& dialog) { dialog.done(QDialog::Accepted); });
+    Command(kCmdAbout);
+    EXPECT_TRUE(window->DialogsMade());
 }
 
 TEST_F(MainWindow, NewAsksBeforeReplacingASavedMission) {

@@ -34,8 +34,8 @@ void PagePreview::paintEvent(QPaintEvent*) {
     dc.drawImage(0, 0, image_);
 }
 
-CEditPage::CEditPage(ControlTable& table, QWidget* parent)
-    : EditingDialog(kLayoutEditPage, table, parent),
+CEditPage::CEditPage(ControlTable& table, PagePictures& pictures, QWidget* parent)
+    : EditingDialog(kLayoutEditPage, table, parent), pictures_(pictures),
       tree_(Widgets().As<CoolTreeCtrl>(kIdPictureTree)),
       text_(Widgets().As<CoolEdit>(kIdPageTextEdit)),
       preview_(ReplaceControl(kIdPagePreview, new PagePreview)) {
@@ -45,15 +45,6 @@ CEditPage::CEditPage(ControlTable& table, QWidget* parent)
     text_->Editor()->installEventFilter(this);
     Bind(kSlotEditPageDialog, this);
     Bind(kSlotPageTextEdit, text_);
-}
-
-void CEditPage::ReadPictures(const std::string& gameDirectory) {
-    ListPictures(gameDirectory);
-    ReadListedPictures();
-}
-
-void CEditPage::ListPictures(const std::string& gameDirectory) {
-    pictures_.List(gameDirectory);
 }
 
 void CEditPage::ReadListedPictures() {

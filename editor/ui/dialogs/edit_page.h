@@ -39,16 +39,11 @@ private:
 class CEditPage : public EditingDialog {
     Q_OBJECT
 public:
-    explicit CEditPage(control::ControlTable& table, QWidget* parent = nullptr);
+    // The pictures are the window's, listed before the dialog is made.
+    CEditPage(control::ControlTable& table, PagePictures& pictures, QWidget* parent = nullptr);
 
-    // Reads the briefing pictures of the game directory (a game path) and
-    // gives the tree its items. Throws "Cannot find Vantorra pictures
-    // directory." when the folder is missing.
-    void ReadPictures(const std::string& gameDirectory);
-    // Lists them now, with the errors of ReadPictures, and reads them later:
-    // with ReadListedPictures, or when the dialog is first shown.
-    void ListPictures(const std::string& gameDirectory);
-    // Reads the pictures listed and gives the tree its items, the first time.
+    // Reads the pictures listed and gives the tree its items, the first time;
+    // called once the window has painted, or when the dialog is first shown.
     void ReadListedPictures();
 
     const PagePictures& Pictures() const { return pictures_; }
@@ -68,7 +63,7 @@ private:
     void SelectionChanged();
     void DrawPreview();
 
-    PagePictures pictures_;
+    PagePictures& pictures_;
     skin::CoolTreeCtrl* tree_;
     skin::CoolEdit* text_;
     PagePreview* preview_;
