@@ -789,7 +789,7 @@ void CScenEditDlg::AfterFirstPaint() {
     // paint from waiting for that font.
     EnsureApplicationIcon();
     icon_ = QGuiApplication::windowIcon();
-    Dialogs();
+    // The page dialog, made here with the other dialogs, decodes the pictures.
     RunGuarded([this] { EditPage()->ReadListedPictures(); });
 }
 
