@@ -6,6 +6,7 @@
 #include "editor/model/string_table.h"
 #include "editor/model/text_file.h"
 
+#include <cassert>
 #include <climits>
 #include <functional>
 #include <utility>
@@ -158,11 +159,36 @@ void Load(TextFile& declarations, const std::function<bool(TextFile&)>& openStru
 
 } // namespace
 
+void FunctionCatalogue::Add(const Template& entry) {
+    templates_.push_back(entry);
+    names_.Add(entry.name, Count() - 1);
+}
+
+void FunctionCatalogue::Clear() {
+    templates_.clear();
+    names_.Clear();
+}
+
+void FunctionCatalogue::Assign(std::vector<Template> entries) {
+    templates_ = std::move(entries);
+    names_.Build(templates_, [](const Template& entry) -> std::string_view { return entry.name; });
+}
+
+const std::vector<int>& FunctionCatalogue::IndexesOf(std::string_view name) const {
+    const std::vector<int>& indexes = names_.Find(name);
+    assert([&] {
+        std::vector<int> named;
+        for (int i = 0; i < Count(); ++i)
+            if (templates_[static_cast<size_t>(i)].name == name)
+                named.push_back(i);
+        return named == indexes;
+    }());
+    return indexes;
+}
+
 const Template* FunctionCatalogue::FindByName(std::string_view name) const {
-    for (const Template& entry : templates_)
-        if (entry.name == name)
-            return &entry;
-    return nullptr;
+    const int index = IndexOf(name);
+    return index < 0 ? nullptr : &templates_[static_cast<size_t>(index)];
 }
 
 Template* FunctionCatalogue::FindByName(std::string_view name) {
@@ -170,10 +196,8 @@ Template* FunctionCatalogue::FindByName(std::string_view name) {
 }
 
 int FunctionCatalogue::IndexOf(std::string_view name) const {
-    for (int i = 0; i < Count(); ++i)
-        if (templates_[static_cast<size_t>(i)].name == name)
-            return i;
-    return -1;
+    const std::vector<int>& indexes = IndexesOf(name);
+    return indexes.empty() ? -1 : indexes.front();
 }
 
 const char* ParseArgument(const char* text, Template& entry) {

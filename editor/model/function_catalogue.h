@@ -2,6 +2,7 @@
 // The function catalogue: the declared functions offered as conditions, then as
 // actions, in the order of the structure file, and their loader.
 
+#include "editor/model/name_index.h"
 #include "editor/model/template.h"
 #include "editor/model/text_group.h"
 
@@ -11,6 +12,7 @@
 
 namespace plotwright::model {
 
+// A template's name stays as it was added.
 class FunctionCatalogue {
 public:
     int Count() const { return static_cast<int>(templates_.size()); }
@@ -23,10 +25,12 @@ public:
     Template* FindByName(std::string_view name);
     // Index of the first template of that name, or -1.
     int IndexOf(std::string_view name) const;
+    // The indexes of the templates of that name, ascending; empty when none.
+    const std::vector<int>& IndexesOf(std::string_view name) const;
 
-    void Add(const Template& entry) { templates_.push_back(entry); }
-    void Clear() { templates_.clear(); }
-    void Assign(std::vector<Template> entries) { templates_ = std::move(entries); }
+    void Add(const Template& entry);
+    void Clear();
+    void Assign(std::vector<Template> entries);
 
     auto begin() { return templates_.begin(); }
     auto end() { return templates_.end(); }
@@ -35,6 +39,7 @@ public:
 
 private:
     std::vector<Template> templates_;
+    NameIndex names_; // of templates_
 };
 
 // Reads "Data\FuncDecl" and "Data\FuncStruct" of the game directory (a game

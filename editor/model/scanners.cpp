@@ -4,6 +4,7 @@
 #include "editor/model/string_table.h"
 
 #include <climits>
+#include <cstdint>
 
 namespace plotwright::model {
 
@@ -274,9 +275,23 @@ std::string Quote(std::string_view text) {
 }
 
 std::string Brace(std::string_view text) {
-    std::string out = Txt("txtOpenBrace");
+    // Looked up again only when the string table changed: composing a large
+    // mission's texts braces tens of thousands of them.
+    struct Braces {
+        std::uint64_t generation = ~std::uint64_t{0};
+        std::string open, close;
+    };
+    static Braces braces;
+    if (braces.generation != StringTable::Generation()) {
+        braces.open = Txt("txtOpenBrace");
+        braces.close = Txt("txtCloseBrace");
+        braces.generation = StringTable::Generation();
+    }
+    std::string out;
+    out.reserve(braces.open.size() + text.size() + braces.close.size());
+    out += braces.open;
     out.append(text);
-    out += Txt("txtCloseBrace");
+    out += braces.close;
     return out;
 }
 

@@ -6,6 +6,8 @@
 #include "editor/model/text_file.h"
 #include "platform/host_path.h"
 
+#include <cassert>
+
 namespace plotwright::model {
 
 namespace {
@@ -49,25 +51,40 @@ Scenario::Scenario(const std::filesystem::path& gameDirectory)
     : gameDirectory_(GameDirectoryOf(gameDirectory)), title_(Txt("txtUserMission")),
       description_(Txt("txtMissDescr")) {
     LoadDeclarations(functions_, textGroups_, gameDirectory_);
+    groupNames_.Build(textGroups_,
+                      [](const TextGroup& group) -> std::string_view { return group.name; });
+    zonesGroup_ = FindGroupIndex(kZonesGroup);
+    mapGroupsGroup_ = FindGroupIndex(kMapGroupsGroup);
+    dynGroupsGroup_ = FindGroupIndex(kDynGroupsGroup);
     LoadOrders(orders_, gameDirectory_);
     ReadCatalogs(unitTypes_, upgrades_, gameDirectory_);
 }
 
 int Scenario::FindGroupIndex(std::string_view name) const {
-    for (int i = 0; i < textGroups_.Count(); ++i)
-        if (textGroups_[i].name == name)
-            return i;
-    return -1;
+    const int index = groupNames_.First(name);
+    assert(index == [&] {
+        for (int i = 0; i < textGroups_.Count(); ++i)
+            if (textGroups_[i].name == name)
+                return i;
+        return -1;
+    }());
+    return index;
 }
 
 TextList& Scenario::GetGroup(std::string_view name) {
-    const int index = FindGroupIndex(name);
+    return GroupAt(FindGroupIndex(name));
+}
+
+const TextList& Scenario::GetGroup(std::string_view name) const {
+    return GroupAt(FindGroupIndex(name));
+}
+
+TextList& Scenario::GroupAt(int index) {
     Check(index >= 0, "Unidentified text group.");
     return textGroups_[index].texts;
 }
 
-const TextList& Scenario::GetGroup(std::string_view name) const {
-    const int index = FindGroupIndex(name);
+const TextList& Scenario::GroupAt(int index) const {
     Check(index >= 0, "Unidentified text group.");
     return textGroups_[index].texts;
 }
@@ -185,9 +202,9 @@ int Scenario::FindUnitTypeByText(std::string_view text) const {
 
 Template* Scenario::BindCommand(TermCommand& command, std::string_view name, unsigned groupNumbered,
                                 bool composeText) {
-    for (Template& entry : functions_) {
-        if (entry.name != name || entry.form != command.form ||
-            entry.argumentCount != command.argumentCount)
+    for (const int index : functions_.IndexesOf(name)) {
+        Template& entry = functions_[index];
+        if (entry.form != command.form || entry.argumentCount != command.argumentCount)
             continue;
         bool constantsMatch = true;
         for (int j = 0; j < entry.argumentCount; ++j)

@@ -6,6 +6,7 @@
 #include "editor/model/command_block.h"
 #include "editor/model/command_seq.h"
 #include "editor/model/function_catalogue.h"
+#include "editor/model/name_index.h"
 #include "editor/model/orders.h"
 #include "editor/model/term_command.h"
 #include "editor/model/text_group.h"
@@ -74,6 +75,8 @@ public:
     void SetDescription(std::string description) { description_ = std::move(description); }
 
     // --- text groups
+    // The groups and their names are the declarations' and the built-in ones,
+    // made with the scenario; only their texts change after that.
     TextGroupList& TextGroups() { return textGroups_; }
     const TextGroupList& TextGroups() const { return textGroups_; }
     // Index of the first group with that name, or -1.
@@ -81,13 +84,13 @@ public:
     // The group's texts; fails with "Unidentified text group." when there is none.
     TextList& GetGroup(std::string_view name);
     const TextList& GetGroup(std::string_view name) const;
-    // The built-in groups.
-    TextList& Zones() { return GetGroup(kZonesGroup); }
-    const TextList& Zones() const { return GetGroup(kZonesGroup); }
-    TextList& MapGroups() { return GetGroup(kMapGroupsGroup); }
-    const TextList& MapGroups() const { return GetGroup(kMapGroupsGroup); }
-    TextList& DynGroups() { return GetGroup(kDynGroupsGroup); }
-    const TextList& DynGroups() const { return GetGroup(kDynGroupsGroup); }
+    // The built-in groups, the same as GetGroup of their names.
+    TextList& Zones() { return GroupAt(zonesGroup_); }
+    const TextList& Zones() const { return GroupAt(zonesGroup_); }
+    TextList& MapGroups() { return GroupAt(mapGroupsGroup_); }
+    const TextList& MapGroups() const { return GroupAt(mapGroupsGroup_); }
+    TextList& DynGroups() { return GroupAt(dynGroupsGroup_); }
+    const TextList& DynGroups() const { return GroupAt(dynGroupsGroup_); }
 
     // --- what the game declares
     const FunctionCatalogue& Functions() const { return functions_; }
@@ -158,6 +161,11 @@ public:
     void NoteWideChange() { ++wideChanges_; }
 
 private:
+    // The texts of the group at index; fails with "Unidentified text group."
+    // for -1.
+    TextList& GroupAt(int index);
+    const TextList& GroupAt(int index) const;
+
     std::string gameDirectory_;
     std::string mapDirectory_;
     std::string missionName_;
@@ -165,6 +173,12 @@ private:
     std::string title_;
     std::string description_;
     TextGroupList textGroups_;
+    NameIndex groupNames_; // of textGroups_
+    // Where the built-in groups that every command with a map object asks
+    // for stand in textGroups_ (-1 for none).
+    int zonesGroup_ = -1;
+    int mapGroupsGroup_ = -1;
+    int dynGroupsGroup_ = -1;
     OrderList orders_;
     NationCatalog unitTypes_;
     NationCatalog upgrades_;

@@ -26,6 +26,8 @@ Table& TheTable() {
     return table;
 }
 
+std::uint64_t tableGeneration = 0;
+
 // Fills the table from the "#STRINGS" block; the first value of a key stays.
 void Fill(TextFile& file) {
     if (file.SeekKey("#STRINGS") != 0)
@@ -69,6 +71,11 @@ int StringTable::Count() {
 
 void StringTable::Clear() {
     TheTable().clear();
+    ++tableGeneration; // Load and LoadFromMemory clear the table first
+}
+
+std::uint64_t StringTable::Generation() {
+    return tableGeneration;
 }
 
 std::string FillPlaces(std::string_view text, std::initializer_list<std::string_view> values) {

@@ -2,6 +2,7 @@
 // The localized texts of the editor, loaded once from "Data\str" and looked up
 // by keys beginning with "txt". One table for the whole process.
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ public:
 
     static int Count();
     static void Clear();
+
+    // Changes each time the table is cleared or loaded: what was looked up
+    // under an earlier value may have changed since.
+    static std::uint64_t Generation();
 };
 
 // Shorthand for StringTable::Lookup.

@@ -195,6 +195,16 @@ TEST(LoadDeclarations, CatalogueOrderAndSections) {
     EXPECT_EQ(c[4].section, "Actions");
     EXPECT_EQ(c.FindByName("Unlisted"), nullptr);
     EXPECT_EQ(c.IndexOf("Cond"), 1);
+    EXPECT_EQ(c.IndexesOf("Act"), (std::vector<int>{0, 3, 4}));
+    EXPECT_EQ(c.IndexesOf("Cond"), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(c.IndexesOf("Unlisted").empty());
+
+    FunctionCatalogue grown = c;
+    grown.Add(c[1]);
+    EXPECT_EQ(grown.IndexesOf("Cond"), (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(grown.FindByName("Cond"), &grown[1]);
+    grown.Clear();
+    EXPECT_EQ(grown.IndexOf("Cond"), -1);
 }
 
 TEST(LoadDeclarations, GroupsAroundTheBuiltInOnes) {

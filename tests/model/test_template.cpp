@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseSlotsErrorTest,
     ::testing::Values(
         SlotErrorCase{"a <x:zone>", "Error in template string - no integer after <."},
+        SlotErrorCase{"a <-:zone>", "Error in template string - no integer after <."},
+        SlotErrorCase{"a <99999999999:zone>",
+                      "Template::SetArgDefText - argument index is out of range."},
         SlotErrorCase{"a <1:zone", "Error in template string - no enclosing >."},
         SlotErrorCase{"a <3:zone>", "Template::SetArgDefText - argument index is out of range."},
         SlotErrorCase{"a <0:zone>", "Template::SetArgDefText - argument index is out of range."},
