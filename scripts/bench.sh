@@ -33,7 +33,12 @@ gbench() { # NAME PROGRAM [ARGS...]: a Google Benchmark program, JSON into resul
 # The editor's window on large missions, the tree and the export.
 gbench large_mission "$build/tests/ui/ui_bench_large_mission"
 QT_QPA_PLATFORM=offscreen gbench tree "$build/tests/skin/skin_bench_tree"
-gbench export "$build/tests/files/files_bench_export"
+# Its figures are ratios of runs of a fraction of a millisecond, which this
+# kind of machine moves by half from one second to the next: the median of
+# five repetitions, each of them interleaved with the other sizes' at random.
+gbench export "$build/tests/files/files_bench_export" --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.2
 gbench history "$build/tests/editing/editing_bench_history"
 gbench problems "$build/tests/editing/editing_bench_problems"
 
@@ -89,8 +94,11 @@ results = sys.argv[1]
 rows = []
 
 def bench(name):
+    # A repeated benchmark's figure is the median of its repetitions.
     with open(os.path.join(results, name + ".json")) as f:
-        return {b["name"]: b for b in json.load(f)["benchmarks"]}
+        runs = json.load(f)["benchmarks"]
+    medians = {b["run_name"]: b for b in runs if b.get("aggregate_name") == "median"}
+    return medians or {b["name"]: b for b in runs}
 
 def ms(entry):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry["time_unit"]]
