@@ -5,6 +5,7 @@
 #include "editor/model/string_table.h"
 
 #include <climits>
+#include <utility>
 
 namespace plotwright::model {
 
@@ -88,6 +89,19 @@ void Template::ParseSlots() {
         slot[slotCount++] = TemplateSlot{0, 0, 0, 0, found.argument, false};
         from = found.end;
     }
+}
+
+const std::vector<SentenceSlot>& Template::SentenceSlots() const {
+    if (slotsRead_ && slotsReadFrom_ == sentence)
+        return sentenceSlots_;
+    std::vector<SentenceSlot> slots;
+    SentenceSlot found;
+    for (size_t from = 0; FindSentenceSlot(sentence, from, found); from = found.end)
+        slots.push_back(found);
+    sentenceSlots_ = std::move(slots);
+    slotsReadFrom_ = sentence;
+    slotsRead_ = true;
+    return sentenceSlots_;
 }
 
 void Template::MarkSlotsFilled() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace plotwright::model {
 
@@ -45,6 +46,14 @@ struct TemplateSlot {
     bool filled = false;
 };
 
+// One slot of a sentence as it stands in the text: the "<" at `begin`, the
+// text after the closing ">" at `end`, and the argument index (number - 1).
+struct SentenceSlot {
+    size_t begin = 0;
+    size_t end = 0;
+    int argument = 0;
+};
+
 class Template {
 public:
     virtual ~Template() = default;
@@ -69,6 +78,11 @@ public:
     void ParseSlots();
     // Sets filled on every slot.
     void MarkSlotsFilled();
+
+    // Every slot of the sentence as it stands in the text, in order, read
+    // again only when the sentence changed: each command's text is composed
+    // from them. Fails as FindSentenceSlot does.
+    const std::vector<SentenceSlot>& SentenceSlots() const;
 
     std::string GetName() const { return name; }
 
@@ -95,14 +109,11 @@ public:
     int slotCount = 0;
     int argumentCount = 0;
     int form = FormPlain; // DeclarationForm
-};
 
-// One slot of a sentence as it stands in the text: the "<" at `begin`, the
-// text after the closing ">" at `end`, and the argument index (number - 1).
-struct SentenceSlot {
-    size_t begin = 0;
-    size_t end = 0;
-    int argument = 0;
+private:
+    mutable std::vector<SentenceSlot> sentenceSlots_;
+    mutable std::string slotsReadFrom_; // the sentence sentenceSlots_ were read from
+    mutable bool slotsRead_ = false;
 };
 
 // Finds the slot after offset `from` of a sentence. Returns false when there

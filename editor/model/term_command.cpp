@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace plotwright::model {
 
@@ -54,9 +55,10 @@ void TermCommand::UpdateText(const Scenario& scenario) {
     // kept whole.
     std::string composed;
     composed.reserve(sentence.size() + 64);
-    SentenceSlot found;
+    const std::vector<SentenceSlot>& slots = entry.SentenceSlots();
     size_t from = 0;
-    for (int k = 0; FindSentenceSlot(sentence, from, found); ++k) {
+    for (int k = 0; k < static_cast<int>(slots.size()); ++k) {
+        const SentenceSlot& found = slots[static_cast<size_t>(k)];
         composed.append(sentence, from, found.begin - from);
         from = found.end;
         const int a = found.argument;

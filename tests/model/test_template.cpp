@@ -5,6 +5,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace plotwright::model;
 
@@ -121,6 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
         SlotErrorCase{"a <-1:zone>", "Template::SetArgDefText - argument index is out of range."},
         SlotErrorCase{"<1:a><1:a><1:a><1:a><1:a><1:a><1:a><1:a><1:a>",
                       "Error in template string - too many slots."}));
+
+TEST(Template, SentenceSlotsFollowTheSentence) {
+    Template t;
+    t.AddArgGroup("g");
+    t.AddArgGroup("h");
+    auto slots = [&t] {
+        std::vector<std::tuple<size_t, size_t, int>> found;
+        for (const SentenceSlot& slot : t.SentenceSlots())
+            found.emplace_back(slot.begin, slot.end, slot.argument);
+        return found;
+    };
+    using Found = std::vector<std::tuple<size_t, size_t, int>>;
+    t.sentence = "a <1:x> b <2:y>.";
+    EXPECT_EQ(slots(), (Found{{2, 7, 0}, {10, 15, 1}}));
+    EXPECT_EQ(slots(), (Found{{2, 7, 0}, {10, 15, 1}})) << "read once, given again";
+    Template copy = t;
+    t.sentence = "<2:y> alone";
+    EXPECT_EQ(slots(), (Found{{0, 5, 1}})) << "a changed sentence is read again";
+    EXPECT_EQ(copy.SentenceSlots().size(), 2u) << "a copy keeps its own";
+    t.sentence = "none";
+    EXPECT_TRUE(slots().empty());
+    t.sentence = "a <x>";
+    EXPECT_EQ(ErrorOf([&] { t.SentenceSlots(); }),
+              "Error in template string - no integer after <.");
+}
 
 TEST(Template, EightSlotsFit) {
     Template t;
