@@ -92,7 +92,7 @@ void Template::ParseSlots() {
 }
 
 const std::vector<SentenceSlot>& Template::SentenceSlots() const {
-    if (slotsRead_ && slotsReadFrom_ == sentence)
+    if (slotsReadFrom_ == sentence)
         return sentenceSlots_;
     std::vector<SentenceSlot> slots;
     SentenceSlot found;
@@ -100,7 +100,6 @@ const std::vector<SentenceSlot>& Template::SentenceSlots() const {
         slots.push_back(found);
     sentenceSlots_ = std::move(slots);
     slotsReadFrom_ = sentence;
-    slotsRead_ = true;
     return sentenceSlots_;
 }
 

@@ -111,9 +111,9 @@ public:
     int form = FormPlain; // DeclarationForm
 
 private:
+    // The slots of slotsReadFrom_; none at first, as for the empty sentence.
     mutable std::vector<SentenceSlot> sentenceSlots_;
-    mutable std::string slotsReadFrom_; // the sentence sentenceSlots_ were read from
-    mutable bool slotsRead_ = false;
+    mutable std::string slotsReadFrom_;
 };
 
 // Finds the slot after offset `from` of a sentence. Returns false when there
