@@ -52,17 +52,21 @@ for triggers in 1 250 500 1000 2000; do
     "$build/tools/missiongen/missiongen" --large "$triggers" "$game" >/dev/null
 done
 echo "Running plotwright-cli reexport" >&2
+# The sizes take turns, so that a slower spell of the machine reaches each of
+# them alike: the per-trigger figure compares them.
 python3 - "$build/editor/cli/plotwright-cli" "$game" >"$results/cli.txt" <<'PY'
 import statistics, subprocess, sys, time
 cli, game = sys.argv[1], sys.argv[2]
-for triggers in (1, 250, 500, 1000, 2000):
-    times = []
-    for _ in range(9):
+sizes = (1, 250, 500, 1000, 2000)
+times = {triggers: [] for triggers in sizes}
+for _ in range(9):
+    for triggers in sizes:
         start = time.perf_counter()
         subprocess.run([cli, "--game-dir", game, "reexport", "Maps\\Large%d.m3d" % triggers],
                        check=True)
-        times.append((time.perf_counter() - start) * 1000)
-    print(triggers, statistics.median(times))
+        times[triggers].append((time.perf_counter() - start) * 1000)
+for triggers in sizes:
+    print(triggers, statistics.median(times[triggers]))
 PY
 
 # The editor's first window and its exit against a bare Qt window, on Xvfb.
