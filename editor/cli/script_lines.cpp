@@ -27,10 +27,7 @@ std::optional<files::ScriptLocation> ScriptLocationOf(const Scenario& scenario,
         command = TriggerOf(scenario, place);
     if (!command)
         return std::nullopt;
-    const auto found = places.find(command);
-    if (found == places.end())
-        return std::nullopt;
-    return found->second;
+    return places.Find(command);
 }
 
 std::string LocationPrefix(const std::string& file,

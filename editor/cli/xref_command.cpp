@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -47,9 +48,9 @@ std::vector<ObjectUse> UsesOf(OpenedMission& opened, const std::vector<ObjectRef
             if (listed.insert(use.call).second)
                 uses.push_back(use);
     const auto offset = [&](const ObjectUse& use) {
-        const auto found = opened.State().places.find(use.place.command);
-        return found == opened.State().places.end() ? std::numeric_limits<int>::max()
-                                                    : found->second.offset;
+        const std::optional<files::ScriptLocation> found =
+            opened.State().places.Find(use.place.command);
+        return found ? found->offset : std::numeric_limits<int>::max();
     };
     std::stable_sort(uses.begin(), uses.end(),
                      [&](const ObjectUse& a, const ObjectUse& b) { return offset(a) < offset(b); });

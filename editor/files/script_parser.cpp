@@ -152,46 +152,11 @@ private:
 ScriptParser::ScriptParser(Scenario& scenario, const PageList& pages, std::string_view text)
     : scenario_(scenario), pages_(pages), text_(text.substr(0, text.find('\0'))) {}
 
-std::vector<ScriptLocation> ScriptParser::Locate(const std::vector<int>& offsets) const {
-    if (std::is_sorted(offsets.begin(), offsets.end()))
-        return LocateInOrder(offsets);
-    std::vector<int> lineStarts = {0};
-    for (size_t i = 0, end; (end = NextLineEnd(text_, i, text_.size())) < text_.size(); i = end + 1)
-        lineStarts.push_back(static_cast<int>(end + 1));
-    std::vector<ScriptLocation> located;
-    located.reserve(offsets.size());
-    for (const int offset : offsets) {
-        const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
-        located.push_back(
-            {offset, static_cast<int>(line - lineStarts.begin()) + 1, offset - *line + 1});
-    }
-    return located;
-}
-
-// One pass over the text for offsets in script order, as the parser notes them.
-std::vector<ScriptLocation> ScriptParser::LocateInOrder(const std::vector<int>& offsets) const {
-    std::vector<ScriptLocation> located;
-    located.reserve(offsets.size());
-    int line = 1;
-    size_t lineStart = 0;
-    size_t i = 0;
-    for (const int offset : offsets) {
-        const size_t to = std::min(static_cast<size_t>(std::max(offset, 0)), text_.size());
-        for (size_t end; i < to && (end = NextLineEnd(text_, i, to)) < to; i = end + 1) {
-            ++line;
-            lineStart = end + 1;
-        }
-        i = std::max(i, to);
-        located.push_back({offset, line, offset - static_cast<int>(lineStart) + 1});
-    }
-    return located;
-}
-
 std::vector<DroppedStatement> ScriptParser::Dropped() const {
     std::vector<int> offsets;
     for (const DroppedStatement& statement : dropped_)
         offsets.push_back(statement.where.offset);
-    const std::vector<ScriptLocation> located = Locate(offsets);
+    const std::vector<ScriptLocation> located = LocateAllInScript(text_, offsets);
     std::vector<DroppedStatement> placed = dropped_;
     for (size_t i = 0; i < placed.size(); ++i)
         placed[i].where = located[i];
@@ -199,15 +164,7 @@ std::vector<DroppedStatement> ScriptParser::Dropped() const {
 }
 
 ScriptPlaces ScriptParser::Places() const {
-    std::vector<int> offsets;
-    for (const auto& [command, offset] : places_)
-        offsets.push_back(offset);
-    const std::vector<ScriptLocation> located = Locate(offsets);
-    ScriptPlaces places;
-    places.reserve(places_.size());
-    for (size_t i = 0; i < places_.size(); ++i)
-        places.emplace(places_[i].first, located[i]);
-    return places;
+    return ScriptPlaces(places_, text_);
 }
 
 std::string ScriptParser::StatementText(int pos) const {

@@ -110,9 +110,6 @@ private:
     // below the number of zones, of map and dynamic groups, of dynamic groups.
     bool CountsAnObject(const std::string& group, int value) const;
     void AttachPage(model::TermCommand& command) const;
-    // The line and column of every offset, in one pass over the line starts.
-    std::vector<ScriptLocation> Locate(const std::vector<int>& offsets) const;
-    std::vector<ScriptLocation> LocateInOrder(const std::vector<int>& offsets) const;
     void ParseConditions(model::ConditionSet& conditions, int start, int end);
     // The statement at pos as far as its line goes, without the separator.
     std::string StatementText(int pos) const;

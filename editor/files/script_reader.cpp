@@ -196,6 +196,64 @@ ScriptLocation LocateInScript(std::string_view script, int offset) {
     return where;
 }
 
+std::vector<ScriptLocation> LocateAllInScript(std::string_view script,
+                                              const std::vector<int>& offsets) {
+    std::vector<ScriptLocation> located;
+    located.reserve(offsets.size());
+    if (!std::is_sorted(offsets.begin(), offsets.end())) {
+        std::vector<int> lineStarts = {0};
+        for (size_t i = 0, end; (end = NextLineEnd(script, i, script.size())) < script.size();
+             i = end + 1)
+            lineStarts.push_back(static_cast<int>(end + 1));
+        for (const int offset : offsets) {
+            const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
+            located.push_back(
+                {offset, static_cast<int>(line - lineStarts.begin()) + 1, offset - *line + 1});
+        }
+        return located;
+    }
+    int line = 1;
+    size_t lineStart = 0;
+    size_t i = 0;
+    for (const int offset : offsets) {
+        const size_t to = std::min(static_cast<size_t>(std::max(offset, 0)), script.size());
+        for (size_t end; i < to && (end = NextLineEnd(script, i, to)) < to; i = end + 1) {
+            ++line;
+            lineStart = end + 1;
+        }
+        i = std::max(i, to);
+        located.push_back({offset, line, offset - static_cast<int>(lineStart) + 1});
+    }
+    return located;
+}
+
+ScriptPlaces::ScriptPlaces(std::vector<std::pair<const model::Command*, int>> offsets,
+                           std::string_view script)
+    : offsets_(std::move(offsets)), script_(script) {}
+
+const std::unordered_map<const model::Command*, ScriptLocation>& ScriptPlaces::Located() const {
+    if (locatedAll_)
+        return located_;
+    std::vector<int> offsets;
+    offsets.reserve(offsets_.size());
+    for (const auto& [command, offset] : offsets_)
+        offsets.push_back(offset);
+    const std::vector<ScriptLocation> located = LocateAllInScript(script_, offsets);
+    located_.reserve(offsets_.size());
+    for (size_t i = 0; i < offsets_.size(); ++i)
+        located_.emplace(offsets_[i].first, located[i]); // a command's first place stays
+    locatedAll_ = true;
+    return located_;
+}
+
+std::optional<ScriptLocation> ScriptPlaces::Find(const model::Command* command) const {
+    const auto& located = Located();
+    const auto found = located.find(command);
+    if (found == located.end())
+        return std::nullopt;
+    return found->second;
+}
+
 std::string PlacedErrorText(std::string_view file, const ScriptError& error) {
     const ScriptLocation& where = error.Where();
     return std::string(file) + ":" + std::to_string(where.line) + ":" +
@@ -269,7 +327,7 @@ void ParseScript(Scenario& scenario, MissionState& state) {
 
 void ReadScriptUncomposed(Scenario& scenario, MissionState& state) {
     state.dropped.clear();
-    state.places.clear();
+    state.places = ScriptPlaces();
     state.scriptBlockFound = false;
     if (state.scriptText.empty())
         return;

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace plotwright::model {
@@ -39,6 +40,10 @@ struct ScriptLocation {
 };
 
 ScriptLocation LocateInScript(std::string_view script, int offset);
+// The location of every offset, as LocateInScript gives it, in one pass over
+// the script's lines when the offsets ascend.
+std::vector<ScriptLocation> LocateAllInScript(std::string_view script,
+                                              const std::vector<int>& offsets);
 // Where the first line in [from, to) of `script` ends: its "\n", or a "\r"
 // that no "\n" follows; `to` when none ends there.
 size_t NextLineEnd(std::string_view script, size_t from, size_t to);
@@ -59,7 +64,29 @@ struct DroppedStatement {
 // Where the reader found each trigger (its CONDITION keyword), IF block and
 // single call of the script, by the command it became. Valid while those
 // commands live: an edit that replaces a command leaves its entry behind.
-using ScriptPlaces = std::unordered_map<const model::Command*, ScriptLocation>;
+// Lines and columns are counted when a place is first asked for, in the
+// list's own copy of the script: a large mission has tens of thousands of
+// places, and only plotwright-cli's reports ask for them.
+class ScriptPlaces {
+public:
+    ScriptPlaces() = default;
+    // Each command at its statement's offset in `script`.
+    ScriptPlaces(std::vector<std::pair<const model::Command*, int>> offsets,
+                 std::string_view script);
+
+    // Where the command's statement stands; nullopt when none was noted.
+    std::optional<ScriptLocation> Find(const model::Command* command) const;
+    // The number of commands placed.
+    size_t Count() const { return Located().size(); }
+
+private:
+    const std::unordered_map<const model::Command*, ScriptLocation>& Located() const;
+
+    std::vector<std::pair<const model::Command*, int>> offsets_;
+    std::string script_;
+    mutable std::unordered_map<const model::Command*, ScriptLocation> located_;
+    mutable bool locatedAll_ = false;
+};
 
 // What the reader keeps of a mission besides the scenario itself.
 struct MissionState {

@@ -6,12 +6,14 @@
 #include "editor/files/script_parser.h"
 #include "editor/files/script_reader.h"
 #include "editor/model/command_block.h"
+#include "editor/model/command_walk.h"
 #include "editor/model/scramble.h"
 #include "tests/model/model_test_support.h"
 #include "tools/mapgen/map_writer.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -682,13 +684,27 @@ TEST_F(ScriptReaderTest, PlacesCountEveryKindOfLineEnd) {
                              "\r\n\n\tSendGroup( G1,\"Elsewhere\" ), \n"
                              "\tSetSwitch( 4,0 ) \n\n";
     Parse(Script(body));
+    const ScriptPlaces unasked = state.places;
     ASSERT_EQ(TriggerAt(0).actions.Count(), 4);
-    ASSERT_EQ(state.places.size(), 6u); // the trigger and its five commands
-    for (const auto& [command, place] : state.places)
-        EXPECT_EQ(place, LocateInScript(state.scriptText, place.offset)) << command->text;
+    std::vector<const Command*> placed = {&TriggerAt(0)};
+    ForEachTermCommand(static_cast<const Command&>(TriggerAt(0)),
+                       [&](const TermCommand& command) { placed.push_back(&command); });
+    ASSERT_EQ(placed.size(), 6u); // the trigger and its five commands
+    EXPECT_EQ(state.places.Count(), 6u);
+    for (const Command* command : placed) {
+        const std::optional<ScriptLocation> place = state.places.Find(command);
+        ASSERT_TRUE(place) << command->text;
+        EXPECT_EQ(*place, LocateInScript(state.scriptText, place->offset)) << command->text;
+    }
     ASSERT_EQ(state.dropped.size(), 3u);
     for (const DroppedStatement& statement : state.dropped)
         EXPECT_EQ(statement.where, LocateInScript(state.scriptText, statement.where.offset));
+
+    // Lines are counted when first asked for, in the places' own copy of the
+    // script: a copy made before that asks after the script has gone.
+    state.scriptText.assign(state.scriptText.size(), 'x');
+    for (const Command* command : placed)
+        EXPECT_EQ(unasked.Find(command), state.places.Find(command)) << command->text;
 }
 
 // ------------------------------------------------------------- pages file
