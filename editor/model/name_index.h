@@ -4,10 +4,10 @@
 // by name many thousand times: each command of a large mission looks up its
 // function and its arguments' groups while the mission is read and written.
 
-#include <functional>
+#include "editor/model/string_keyed_map.h"
+
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace plotwright::model {
@@ -46,13 +46,7 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>{}(name);
-        }
-    };
-    std::unordered_map<std::string, std::vector<int>, Hash, std::equal_to<>> positions_;
+    StringKeyedMap<std::vector<int>> positions_;
 };
 
 } // namespace plotwright::model

@@ -3,11 +3,10 @@
 #include "editor/model/check.h"
 #include "editor/model/file_names.h"
 #include "editor/model/scanners.h"
+#include "editor/model/string_keyed_map.h"
 #include "editor/model/text_file.h"
 
-#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 namespace plotwright::model {
 
@@ -15,11 +14,7 @@ namespace {
 
 // Looked up by a string_view without building a string: composing a large
 // mission's texts asks for its braces and headings tens of thousands of times.
-struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-};
-using Table = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
+using Table = StringKeyedMap<std::string>;
 
 Table& TheTable() {
     static Table table;
