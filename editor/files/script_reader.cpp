@@ -232,18 +232,18 @@ ScriptPlaces::ScriptPlaces(std::vector<std::pair<const model::Command*, int>> of
     : offsets_(std::move(offsets)), script_(script) {}
 
 const std::unordered_map<const model::Command*, ScriptLocation>& ScriptPlaces::Located() const {
-    if (locatedAll_)
-        return located_;
+    if (located_)
+        return *located_;
     std::vector<int> offsets;
     offsets.reserve(offsets_.size());
     for (const auto& [command, offset] : offsets_)
         offsets.push_back(offset);
     const std::vector<ScriptLocation> located = LocateAllInScript(script_, offsets);
-    located_.reserve(offsets_.size());
+    auto& places = located_.emplace();
+    places.reserve(offsets_.size());
     for (size_t i = 0; i < offsets_.size(); ++i)
-        located_.emplace(offsets_[i].first, located[i]); // a command's first place stays
-    locatedAll_ = true;
-    return located_;
+        places.emplace(offsets_[i].first, located[i]); // a command's first place stays
+    return places;
 }
 
 std::optional<ScriptLocation> ScriptPlaces::Find(const model::Command* command) const {

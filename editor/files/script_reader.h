@@ -84,8 +84,8 @@ private:
 
     std::vector<std::pair<const model::Command*, int>> offsets_;
     std::string script_;
-    mutable std::unordered_map<const model::Command*, ScriptLocation> located_;
-    mutable bool locatedAll_ = false;
+    // Made at the first question.
+    mutable std::optional<std::unordered_map<const model::Command*, ScriptLocation>> located_;
 };
 
 // What the reader keeps of a mission besides the scenario itself.
