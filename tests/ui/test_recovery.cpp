@@ -12,6 +12,7 @@
 #include "editor/skin/cool_tree_ctrl.h"
 #include "editor/ui/command_ids.h"
 #include "editor/ui/scen_edit_dlg.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -70,7 +71,8 @@ int EditAndWait(const std::string& game, const fs::path& expectedFile) {
     // A busy machine may take a while; the test waits up to a minute for this.
     for (int i = 0; i < 2000 && !fs::exists(window->Editor()->Recovery().File()); ++i)
         QTest::qWait(25);
-    WriteFile(expectedFile, ExportText(*window->Editor()));
+    // Whole or not at all: the test kills this process as soon as the file is there.
+    platform::WriteFileAtomically(expectedFile, ExportText(*window->Editor()));
     for (;;)
         QTest::qWait(1000);
 }
