@@ -9,6 +9,7 @@
 namespace plotwright::editing {
 
 using namespace plotwright::model;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr size_t kPageNameLength = 40;
 } // namespace
 
 bool IsPageFunction(const Template& function) {
-    return function.name == "ShowPageEx" || function.name == "AskQuestionEx";
+    return function.name == "ShowPageEx"sv || function.name == "AskQuestionEx"sv;
 }
 
 bool IsPageCall(const TermCommand& call) {
@@ -51,7 +52,7 @@ bool IsPageCall(const TermCommand& call) {
 ArgumentTarget TargetOfArgument(const Template& function, int i) {
     const std::string& group = function.group[i];
     if (function.kind[i] == kArgSpecial)
-        return group == "pages" ? ArgumentTarget{ArgumentTarget::Page} : ArgumentTarget{};
+        return group == "pages"sv ? ArgumentTarget{ArgumentTarget::Page} : ArgumentTarget{};
     if (function.kind[i] != kArgGroup)
         return {};
     if (group == kMapGroupsGroup)

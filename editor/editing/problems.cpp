@@ -20,6 +20,7 @@
 namespace plotwright::editing {
 
 using namespace plotwright::model;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -259,7 +260,7 @@ void Checker::Call(const TermCommand& call, const FunctionTargets& targets,
     for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i) {
         if (function.kind[i] != kArgSpecial)
             continue;
-        const bool unfilled = function.group[i] == "pages" ? !call.page : call.value[i] == -1;
+        const bool unfilled = function.group[i] == "pages"sv ? !call.page : call.value[i] == -1;
         if (unfilled)
             Add(Severity::Error, ProblemKind::Unfilled, place,
                 FillPlaces(TxtOr("txtProblemUnfilled", "Argument %s is not filled in"),

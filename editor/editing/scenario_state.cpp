@@ -57,7 +57,8 @@ bool IsMapGroup(const TextGroup& group) {
     return group.name == kZonesGroup || group.name == kMapGroupsGroup;
 }
 
-const TextList* StateGroup(const Scenario& scenario, const ScenarioState& state, const char* name) {
+const TextList* StateGroup(const Scenario& scenario, const ScenarioState& state,
+                           std::string_view name) {
     const int index = scenario.FindGroupIndex(name);
     return index >= 0 && index < static_cast<int>(state.groups.size())
                ? state.groups[static_cast<size_t>(index)].get()

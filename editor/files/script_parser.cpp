@@ -10,6 +10,7 @@
 #include <cstring>
 
 using namespace plotwright::model;
+using namespace std::string_view_literals;
 
 namespace plotwright::files {
 
@@ -77,11 +78,11 @@ bool WholeDecimal(const std::string& text, int& value) {
 }
 
 bool IsObjectiveLetterCall(std::string_view name) {
-    return name == "EnableMission" || name == "DisableMission";
+    return name == "EnableMission"sv || name == "DisableMission"sv;
 }
 
 bool IsPageCall(std::string_view name) {
-    return name == "ShowPageEx" || name == "AskQuestionEx";
+    return name == "ShowPageEx"sv || name == "AskQuestionEx"sv;
 }
 
 } // namespace
@@ -412,11 +413,11 @@ int ScriptParser::ParseCommands(CommandSeq& sequence, int start, int end) {
             Fail(pos, "Script parsing error - no opening parenthesis after " + identifier + ".");
         ++pos;
 
-        if (identifier == "InitialUpgradeEx" || identifier == "DisableUpgrade") {
+        if (identifier == "InitialUpgradeEx"sv || identifier == "DisableUpgrade"sv) {
             pos = ParseUpgradeCommand(pending, pos);
-        } else if (identifier == "CreateObject0") {
+        } else if (identifier == "CreateObject0"sv) {
             pos = ParseCreateObject(pending, pos);
-        } else if (identifier == "EnableUnit") {
+        } else if (identifier == "EnableUnit"sv) {
             pos = ParseUnitCommand(pending, pos);
         } else {
             pos = SkipBlanksAt(pos);
@@ -668,7 +669,7 @@ void ScriptParser::Finish(Pending& pending, std::unique_ptr<TermCommand> owned, 
     const unsigned byName = pending.resolvedByName;
     Template* bound = nullptr;
     // The writer writes AskQuestionEx as ShowPageEx; as a condition it is the question.
-    if (asCondition && pending.name == "ShowPageEx")
+    if (asCondition && pending.name == "ShowPageEx"sv)
         bound = scenario_.BindCommand(command, "AskQuestionEx", byName, false);
     if (!bound)
         bound = scenario_.BindCommand(command, pending.name, byName, false);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 namespace plotwright::model {
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -41,7 +42,7 @@ void AppendArgument(const Scenario& scenario, const TermCommand& command, int i,
     case kArgConst:
     case kArgChInt:
     case kArgSpecial:
-        if (function.group[i] == "unittypes")
+        if (function.group[i] == "unittypes"sv)
             out += UnitTypeScriptText(scenario.UnitTypes(), command.value[i]);
         else
             AppendInt(out, command.value[i]);
@@ -114,9 +115,9 @@ bool AppendSpecial(const Scenario& scenario, const TermCommand& command, ScriptO
     const std::string& name = command.function->name;
     const auto& a = command.value;
     std::string& out = output.text;
-    if (name == "Always") {
+    if (name == "Always"sv) {
         out += "ALWAYS";
-    } else if (name == "CreateObject0") {
+    } else if (name == "CreateObject0"sv) {
         out += "CreateObject0( ";
         out += TextOf(scenario.DynGroups(), a[0]);
         out += ",#";
@@ -130,8 +131,8 @@ bool AppendSpecial(const Scenario& scenario, const TermCommand& command, ScriptO
         out += ',';
         AppendInt(out, a[3]);
         out += " )";
-    } else if (name == "InitialUpgradeEx" || name == "DisableUpgrade") {
-        const bool quoted = name == "InitialUpgradeEx";
+    } else if (name == "InitialUpgradeEx"sv || name == "DisableUpgrade"sv) {
+        const bool quoted = name == "InitialUpgradeEx"sv;
         out += name;
         out += "( ";
         if (quoted)
@@ -143,18 +144,18 @@ bool AppendSpecial(const Scenario& scenario, const TermCommand& command, ScriptO
         out += ",\"";
         out += UpgradeScriptName(scenario.Upgrades(), a[1]);
         out += "\" )";
-    } else if (name == "VarValue") {
+    } else if (name == "VarValue"sv) {
         out += "Var";
         AppendInt(out, a[0]);
         out += ' ';
         out += OperatorText(a[1]);
         out += ' ';
         AppendInt(out, a[2]);
-    } else if (name == "PreserveTrigger") {
+    } else if (name == "PreserveTrigger"sv) {
         out += "PreserveTrigger( ";
         AppendInt(out, scenario.CurrentTrigger());
         out += " )";
-    } else if (name == "EnableUnit") {
+    } else if (name == "EnableUnit"sv) {
         out += "EnableUnit( ";
         AppendInt(out, a[0]);
         out += ',';
@@ -162,16 +163,16 @@ bool AppendSpecial(const Scenario& scenario, const TermCommand& command, ScriptO
         out += ',';
         AppendInt(out, a[2]);
         out += " )";
-    } else if (name == "EnableMission" || name == "DisableMission") {
+    } else if (name == "EnableMission"sv || name == "DisableMission"sv) {
         out += name;
         out += "( '";
         out += static_cast<char>('A' + 2 * a[0]);
         out += "' )";
-    } else if (name == "CompleteMission") {
+    } else if (name == "CompleteMission"sv) {
         out += "CompleteMission( ";
         AppendInt(out, a[0]);
         out += " )";
-    } else if (name == "ShowPageEx" || name == "AskQuestionEx") {
+    } else if (name == "ShowPageEx"sv || name == "AskQuestionEx"sv) {
         out += "ShowPageEx( ";
         AppendInt(out, static_cast<int>(output.pages.size()));
         out += " )";

@@ -9,6 +9,7 @@
 #include <cassert>
 
 namespace plotwright::model {
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -150,15 +151,15 @@ std::string Scenario::GetArgumentString(const TermCommand& command, int i) const
     case kArgSpecial:
         if (v == -1)
             return {};
-        if (group == "unittypes")
+        if (group == "unittypes"sv)
             return UnitTypeDisplayText(unitTypes_, v);
-        if (group == "upgrades")
+        if (group == "upgrades"sv)
             return UpgradeDisplayText(upgrades_, v);
-        if (group == "formations") {
+        if (group == "formations"sv) {
             CheckInRange(v, 0, static_cast<int>(orders_.size()), "Wrong Formation Index.");
             return orders_[static_cast<size_t>(v)].name;
         }
-        if (group == "pages" && command.page)
+        if (group == "pages"sv && command.page)
             return Quote(Ellipsize(command.page->text, kShownTextLength));
         return function->text[i];
     default:

@@ -18,16 +18,18 @@
 
 namespace plotwright::model {
 
-// Names of the built-in object groups.
-inline constexpr const char* kPlayersGroup = "players";
-inline constexpr const char* kDynGroupsGroup = "dyngroups";
-inline constexpr const char* kObjectivesGroup = "objectives";
-inline constexpr const char* kSwitchesGroup = "switches";
-inline constexpr const char* kTimersGroup = "timers";
-inline constexpr const char* kZonesGroup = "zones";
-inline constexpr const char* kMapGroupsGroup = "groups";
-inline constexpr const char* kBlocksGroup = "blocks";
-inline constexpr const char* kNationsGroup = "nations";
+// Names of the built-in object groups. Views, so that comparing a std::string
+// with one compares the sizes first: against a const char*, the library measures
+// the text and calls memcmp every time.
+inline constexpr std::string_view kPlayersGroup = "players";
+inline constexpr std::string_view kDynGroupsGroup = "dyngroups";
+inline constexpr std::string_view kObjectivesGroup = "objectives";
+inline constexpr std::string_view kSwitchesGroup = "switches";
+inline constexpr std::string_view kTimersGroup = "timers";
+inline constexpr std::string_view kZonesGroup = "zones";
+inline constexpr std::string_view kMapGroupsGroup = "groups";
+inline constexpr std::string_view kBlocksGroup = "blocks";
+inline constexpr std::string_view kNationsGroup = "nations";
 
 // The file paths of a mission, set by the script export.
 struct MissionPaths {

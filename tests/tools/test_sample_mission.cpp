@@ -196,8 +196,9 @@ TEST(CommittedMission, OpensWithEveryTriggerAsBuilt) {
 
     EXPECT_EQ(opened->Title(), built->Title());
     EXPECT_EQ(opened->Description(), built->Description());
-    for (const char* group : {kPlayersGroup, kDynGroupsGroup, kObjectivesGroup, kSwitchesGroup,
-                              kTimersGroup, kZonesGroup, kMapGroupsGroup}) {
+    for (const std::string_view group :
+         {kPlayersGroup, kDynGroupsGroup, kObjectivesGroup, kSwitchesGroup, kTimersGroup,
+          kZonesGroup, kMapGroupsGroup}) {
         SCOPED_TRACE(group);
         const TextList& a = opened->GetGroup(group);
         const TextList& b = built->GetGroup(group);
