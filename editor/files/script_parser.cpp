@@ -151,7 +151,8 @@ private:
 };
 
 ScriptParser::ScriptParser(Scenario& scenario, const PageList& pages, std::string_view text)
-    : scenario_(scenario), pages_(pages), text_(text.substr(0, text.find('\0'))) {}
+    : scenario_(scenario), objectNames_(scenario), pages_(pages),
+      text_(text.substr(0, text.find('\0'))) {}
 
 std::vector<DroppedStatement> ScriptParser::Dropped() const {
     std::vector<int> offsets;
@@ -445,7 +446,7 @@ int ScriptParser::ParseFunArg(Pending& pending, int pos) {
     if (c == '"') {
         std::string quoted;
         pos += ReadQuoted(At(pos), quoted);
-        value = scenario_.ResolveObjectName(quoted);
+        value = objectNames_.Resolve(quoted);
         byName = value != -1;
         name = quoted;
         // A quoted number (InitialUpgradeEx quotes its first argument).
@@ -489,7 +490,7 @@ int ScriptParser::ParseFunArg(Pending& pending, int pos) {
                           shown.c_str());
             Fail(pos, message);
         }
-        value = scenario_.ResolveObjectName(object);
+        value = objectNames_.Resolve(object);
         byName = value != -1;
         name = object;
         if (value == -1)

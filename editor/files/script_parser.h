@@ -12,6 +12,7 @@
 // writer puts "ACTION" right after an ALWAYS condition.
 
 #include "editor/files/script_reader.h"
+#include "editor/model/object_name_index.h"
 
 #include <memory>
 #include <string>
@@ -117,6 +118,9 @@ private:
     bool WrittenAsNoCondition(int pos) const;
 
     model::Scenario& scenario_;
+    // The object names' values: the zones and groups do not change while
+    // the parser reads.
+    model::ObjectNameIndex objectNames_;
     const PageList& pages_;
     // The script text; Limit puts a NUL at the end of the range in work.
     std::string text_;

@@ -1,4 +1,5 @@
 #include "editor/model/check.h"
+#include "editor/model/object_name_index.h"
 #include "editor/model/scenario.h"
 #include "editor/model/string_table.h"
 #include "model_test_support.h"
@@ -233,6 +234,35 @@ TEST_F(ScenarioTest, ResolveObjectName) {
     EXPECT_EQ(scenario->ResolveObjectName("Mortar(SP)"), PackUnitType(1, 3));
     EXPECT_EQ(scenario->ResolveObjectName("Nothing"), -1);
     EXPECT_EQ(scenario->FindUnitTypeByText("Pikeman(MA)"), 0);
+}
+
+// The index a script reader resolves names with gives what the scans give,
+// where names repeat within a list and across the lists.
+TEST_F(ScenarioTest, ObjectNameIndexResolvesAsTheScans) {
+    FillMap(3, 4);
+    scenario->MapGroups().Add("Z1");            // also a zone
+    scenario->MapGroups().Add("G0");            // a second group of that name
+    scenario->MapGroups().Add("DynGroup3_Dyn"); // also a dynamic group
+    scenario->Zones().Add("Z0");                // a second zone of that name
+    const ObjectNameIndex index(*scenario);
+    const struct {
+        std::string_view name;
+        int value;
+    } cases[] = {
+        {"Z0", 0},
+        {"Z1", 1},
+        {"G0", 0},
+        {"G3", 3},
+        {"DynGroup3_Dyn", 7 + 3},
+        {"Mortar(SP)", PackUnitType(1, 3)},
+        {"", -1},
+        {"Nothing", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scenario->ResolveObjectName(c.name), c.value);
+        EXPECT_EQ(index.Resolve(c.name), c.value);
+    }
 }
 
 TEST_F(ScenarioTest, BindCommandMatchesNameFormCountAndConstants) {
