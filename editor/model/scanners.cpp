@@ -73,8 +73,7 @@ int ReadIdentifier(const char* text, std::string& out) {
     return i;
 }
 
-int ReadIntegerText(const char* text, std::string& out) {
-    out.clear();
+int IntegerTextLength(const char* text) {
     int i = 0;
     if (text[0] == '-')
         i = 1;
@@ -82,8 +81,13 @@ int ReadIntegerText(const char* text, std::string& out) {
         return 0;
     while (IsDigit(Byte(text, i)))
         ++i;
-    out.assign(text, static_cast<size_t>(i));
     return i;
+}
+
+int ReadIntegerText(const char* text, std::string& out) {
+    const int length = IntegerTextLength(text);
+    out.assign(text, static_cast<size_t>(length));
+    return length;
 }
 
 bool ScanInt(const char* text, int& value) {

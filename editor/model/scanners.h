@@ -28,6 +28,8 @@ int ReadIdentifier(const char* text, std::string& out);
 
 // An optional "-" that must be followed by a digit, then digits.
 int ReadIntegerText(const char* text, std::string& out);
+// The length ReadIntegerText would read, without copying the text.
+int IntegerTextLength(const char* text);
 
 // A decimal integer with "%d" semantics (leading white space, a sign, digits;
 // values beyond the int range are clamped); 0 when the text does not begin

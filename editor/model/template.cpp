@@ -60,15 +60,12 @@ bool FindSentenceSlot(const std::string& sentence, size_t from, SentenceSlot& ou
     const size_t open = sentence.find('<', from);
     if (open == std::string::npos)
         return false;
-    // The number: an optional minus and at least one digit, read in place
-    // (every command's text of a large mission is composed from its sentence).
+    // Read in place: every command's text of a large mission is composed
+    // from its sentence.
     const char* number = sentence.c_str() + open + 1;
-    size_t digits = number[0] == '-' ? 1 : 0;
-    const size_t firstDigit = digits;
-    while (number[digits] >= '0' && number[digits] <= '9')
-        ++digits;
-    Check(digits > firstDigit, "Error in template string - no integer after <.");
-    const size_t close = sentence.find('>', open + 1 + digits);
+    const int digits = IntegerTextLength(number);
+    Check(digits > 0, "Error in template string - no integer after <.");
+    const size_t close = sentence.find('>', open + 1 + static_cast<size_t>(digits));
     Check(close != std::string::npos, "Error in template string - no enclosing >.");
     int n = 0;
     ScanInt(number, n);
