@@ -215,6 +215,12 @@ CScenEditDlg::CScenEditDlg(ControlTable& table, QWidget* parent)
 
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
+    // The menu bar keeps the application's font, the window and its controls
+    // take the caption font. Both are set before anything is measured or
+    // made, so that no font change has to go through the window later (each
+    // one lays out the menu bar again in the new font).
+    menuBar_->setFont(QApplication::font(menuBar_));
+    setFont(Gdi().captionFont);
     BuildMenu();
     BuildRecentMenu();
     const int menuHeight = menuBar_->sizeHint().height();
@@ -454,8 +460,6 @@ void CScenEditDlg::showEvent(QShowEvent* event) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    setFont(Gdi().captionFont);
-    menuBar_->setFont(QApplication::font(menuBar_));
     tree_->setFocus();
     for (const auto& [id, key] : ButtonCaptionKeys())
         buttons_[id]->setText(ToQt(Txt(key)));

@@ -14,6 +14,7 @@
 #include "editor/skin/cool_edit.h"
 #include "editor/skin/cool_list_box.h"
 #include "editor/skin/cool_smart_ctrl.h"
+#include "editor/skin/skin_resources.h"
 #include "editor/ui/command_dialogs.h"
 #include "editor/ui/command_ids.h"
 #include "editor/ui/dialogs/properties_edit.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenuBar>
 #include <algorithm>
 
 using namespace plotwright::model;
@@ -498,6 +500,18 @@ TEST_F(MainWindow, TheEditingDialogsComeAfterTheFirstPaintOrWhenFirstNeeded) {
     driver.Expect<CAboutDlg>([](CAboutDlg& dialog) { dialog.done(QDialog::Accepted); });
     Command(kCmdAbout);
     EXPECT_TRUE(window->DialogsMade());
+}
+
+TEST_F(MainWindow, TheMenuBarKeepsTheApplicationsFaceAndTheWindowTakesTheCaptionFont) {
+    ASSERT_TRUE(window->isVisible());
+    const QString caption = plotwright::skin::Gdi().captionFont.toString();
+    EXPECT_EQ(window->font().toString(), caption);
+    EXPECT_EQ(Tree().font().toString(), caption);
+    const QMenuBar* menu = window->Menu();
+    const QFont application = QApplication::font(menu);
+    EXPECT_EQ(menu->font().family(), application.family());
+    EXPECT_EQ(menu->font().pointSizeF(), application.pointSizeF());
+    EXPECT_EQ(menu->font().weight(), application.weight());
 }
 
 TEST_F(MainWindow, NewAsksBeforeReplacingASavedMission) {
