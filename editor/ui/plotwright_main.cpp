@@ -3,6 +3,7 @@
 #include "editor/editing/editor_arguments.h"
 #include "editor/ui/font_warm_up.h"
 #include "editor/ui/plotwright_app.h"
+#include "editor/ui/session_bus_warm_up.h"
 #include "platform/huge_heap.h"
 
 #include <cstdio>
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     // Qt is given the program's name only: the arguments are the editor's.
     int qtArgc = 1;
     CPlotwrightApp app(qtArgc, argv);
+    const SessionBusWarmUp bus;
     fonts.Wait();
     return app.Run(arguments);
 }
