@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QResource>
+#include <QtEndian>
 
 #include <algorithm>
 #include <map>
@@ -104,19 +106,55 @@ const SharedGdi& Gdi() {
     return State().gdi;
 }
 
+QImage ReadPlainBitmap(QByteArrayView bytes) {
+    constexpr qsizetype kHeaders = 14 + 40; // file header, information header
+    if (bytes.size() < kHeaders || bytes[0] != 'B' || bytes[1] != 'M')
+        return {};
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const auto u16 = [data](int at) { return qFromLittleEndian<quint16>(data + at); };
+    const auto u32 = [data](int at) { return qFromLittleEndian<quint32>(data + at); };
+    const qint64 width = static_cast<qint32>(u32(18));
+    const qint64 height = static_cast<qint32>(u32(22));
+    if (u32(14) != 40 || u16(26) != 1 || u16(28) != 24 || u32(30) != 0 || width <= 0 ||
+        height == 0 || width > 0x8000 || height < -0x8000 || height > 0x8000)
+        return {};
+    const qint64 rows = height < 0 ? -height : height;
+    const qint64 stride = (width * 3 + 3) / 4 * 4;
+    const qint64 pixels = u32(10);
+    if (pixels < kHeaders || pixels + stride * rows > bytes.size())
+        return {};
+    // Each row holds blue, green and red; the rows run bottom-up unless the
+    // height is negative. Copied here, as Qt's conversions from three bytes a
+    // pixel in this order take several times as long.
+    QImage image(static_cast<int>(width), static_cast<int>(rows), QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y) {
+        const uchar* in = data + pixels + stride * (height > 0 ? rows - 1 - y : y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = qRgb(in[2], in[1], in[0]);
+    }
+    return image;
+}
+
 bool LoadSkinBitmap(QImage& bitmap, int id) {
     InitSkinResources();
-    // The skin's files are bitmaps: read as such, without asking every image
-    // format plugin whether it knows the contents (which loads them all).
-    QImageReader reader(QStringLiteral(":/skin/%1.bmp").arg(id), "BMP");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
+    const QString path = QStringLiteral(":/skin/%1.bmp").arg(id);
+    // The skin's bitmaps are stored as they are (see the resource's build
+    // options) in the plain form tools/skingen writes: read straight from the
+    // program's bytes. Anything else goes to Qt's reader, as a bitmap, without
+    // asking every image format plugin whether it knows the contents.
+    const QResource resource(path);
+    QImage image;
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        image = ReadPlainBitmap(
+            QByteArrayView(reinterpret_cast<const char*>(resource.data()), resource.size()));
     if (image.isNull()) {
-        bitmap = QImage();
-        return false;
+        QImageReader reader(path, "BMP");
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read().convertToFormat(QImage::Format_RGB32);
     }
-    bitmap = image.convertToFormat(QImage::Format_RGB32);
-    return true;
+    bitmap = image;
+    return !image.isNull();
 }
 
 const QImage& SkinBitmap(int id) {

@@ -8,6 +8,7 @@
 #include "editor/skin/nation_colors.h"
 
 #include <QBrush>
+#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -61,6 +62,10 @@ const SharedGdi& Gdi();
 // Loads bitmap resource `id` into `bitmap`; false (and `bitmap` empty) when
 // there is no such resource.
 bool LoadSkinBitmap(QImage& bitmap, int id);
+// The pixels of a bitmap file in the skin's own form (24 bits a pixel,
+// uncompressed, a 40-byte information header), as RGB32; an empty image for
+// any other form, or when the file is cut short.
+QImage ReadPlainBitmap(QByteArrayView bytes);
 
 // The skin bitmap `id` from the process-wide cache (empty until its set is
 // loaded, or when it cannot be loaded).

@@ -6,12 +6,15 @@
 #include "editor/skin/skin_resources.h"
 #include "tests/support/qt_app.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 using namespace plotwright::skin;
@@ -40,6 +43,25 @@ int Le(const QByteArray& bytes, int at, int size) {
     return v;
 }
 
+void PutLe(QByteArray& bytes, int at, int size, std::int64_t value) {
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+QByteArray ResourceBytes(int id) {
+    QFile file(QStringLiteral(":/skin/%1.bmp").arg(id));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << id;
+    return file.readAll();
+}
+
+// What Qt's own bitmap reader makes of the bytes.
+QImage ReadByQt(QByteArray bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 TEST(SkinBitmaps, EveryIdHasItsSizeAndTwentyFourBits) {
@@ -60,6 +82,52 @@ TEST(SkinBitmaps, EveryIdHasItsSizeAndTwentyFourBits) {
         EXPECT_TRUE(LoadSkinBitmap(image, s.id));
         EXPECT_EQ(image.size(), QSize(s.width, s.height));
     }
+}
+
+TEST(SkinBitmaps, TheSkinsOwnFormIsReadAsQtReadsIt) {
+    TestApp();
+    for (const BitmapSize& s : kSizes) {
+        SCOPED_TRACE(s.id);
+        const QByteArray bytes = ResourceBytes(s.id);
+        const QImage byQt = ReadByQt(bytes);
+        ASSERT_FALSE(byQt.isNull());
+        EXPECT_EQ(ReadPlainBitmap(bytes), byQt);
+        QImage loaded;
+        ASSERT_TRUE(LoadSkinBitmap(loaded, s.id));
+        EXPECT_EQ(loaded, byQt);
+    }
+    // The same pixels stored top-down, with a negative height.
+    const QByteArray bottomUp = ResourceBytes(340); // 15 x 36: rows of 45 bytes and 3 of padding
+    const int offset = Le(bottomUp, 10, 4), height = Le(bottomUp, 22, 4), stride = 48;
+    QByteArray topDown = bottomUp;
+    PutLe(topDown, 22, 4, -height);
+    for (int row = 0; row < height; ++row)
+        topDown.replace(offset + row * stride, stride,
+                        bottomUp.mid(offset + (height - 1 - row) * stride, stride));
+    EXPECT_EQ(ReadPlainBitmap(topDown), ReadByQt(bottomUp));
+}
+
+TEST(SkinBitmaps, AnyOtherFormIsLeftToQtsReader) {
+    const QByteArray plain = ResourceBytes(301);
+    ASSERT_FALSE(ReadPlainBitmap(plain).isNull());
+    struct Change {
+        const char* what;
+        int at, size;
+        std::int64_t value;
+    };
+    const Change changes[] = {
+        {"no BM", 0, 2, 0x4142},  {"a larger header", 14, 4, 108},
+        {"two planes", 26, 2, 2}, {"32 bits a pixel", 28, 2, 32},
+        {"compressed", 30, 4, 1}, {"no width", 18, 4, 0},
+        {"no height", 22, 4, 0},  {"pixels past the end", 10, 4, 1000},
+    };
+    for (const Change& change : changes) {
+        QByteArray bytes = plain;
+        PutLe(bytes, change.at, change.size, change.value);
+        EXPECT_TRUE(ReadPlainBitmap(bytes).isNull()) << change.what;
+    }
+    EXPECT_TRUE(ReadPlainBitmap(plain.left(plain.size() - 1)).isNull()) << "cut short";
+    EXPECT_TRUE(ReadPlainBitmap(plain.left(20)).isNull()) << "headers cut short";
 }
 
 TEST(SkinBitmaps, AMissingBitmapIsEmptyAndDrawsNothing) {
