@@ -88,7 +88,11 @@ bool HoldsStringsFile(const fs::path& folder) {
 std::optional<fs::path> InstalledSampleFolder(const fs::path& programFolder) {
     const fs::path sample =
         (programFolder / ".." / "share" / "vantorra" / "gamedata").lexically_normal();
-    if (!HoldsStringsFile(sample))
+    // The kit installs the sample at this very path. Where there is none (a
+    // build folder), the strings file is not looked for: that lookup, which
+    // disregards case, would list the program's folder.
+    std::error_code ec;
+    if (!fs::is_directory(sample, ec) || !HoldsStringsFile(sample))
         return std::nullopt;
     return sample;
 }
