@@ -4,15 +4,8 @@
 
 namespace plotwright::ui {
 
-FontConfigWarmUp::FontConfigWarmUp() : thread_([] { FcInit(); }) {}
-
-FontConfigWarmUp::~FontConfigWarmUp() {
-    Wait();
-}
-
-void FontConfigWarmUp::Wait() {
-    if (thread_.joinable())
-        thread_.join();
+std::jthread ReadFontConfigurationAhead() {
+    return std::jthread([] { FcInit(); });
 }
 
 } // namespace plotwright::ui

@@ -38,11 +38,11 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    FontConfigWarmUp fonts;
+    std::jthread fonts = ReadFontConfigurationAhead();
     // Qt is given the program's name only: the arguments are the editor's.
     int qtArgc = 1;
     CPlotwrightApp app(qtArgc, argv);
-    const SessionBusWarmUp bus;
-    fonts.Wait();
+    const std::jthread bus = ConnectSessionBusAhead();
+    fonts.join();
     return app.Run(arguments);
 }

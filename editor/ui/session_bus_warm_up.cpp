@@ -7,8 +7,7 @@ namespace plotwright::ui {
 
 namespace {
 
-// The desktop platforms, whose accessibility bridge speaks over the bus; the
-// offscreen one of the tests has none.
+// The desktop platforms, whose accessibility bridge speaks over the bus.
 bool PlatformUsesTheBus() {
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
@@ -16,14 +15,10 @@ bool PlatformUsesTheBus() {
 
 } // namespace
 
-SessionBusWarmUp::SessionBusWarmUp() {
-    if (PlatformUsesTheBus())
-        thread_ = std::thread([] { QDBusConnection::sessionBus(); });
-}
-
-SessionBusWarmUp::~SessionBusWarmUp() {
-    if (thread_.joinable())
-        thread_.join();
+std::jthread ConnectSessionBusAhead() {
+    if (!PlatformUsesTheBus())
+        return {};
+    return std::jthread([] { QDBusConnection::sessionBus(); });
 }
 
 } // namespace plotwright::ui
