@@ -81,6 +81,15 @@ echo "Running the window times" >&2
     -- editor="$build/editor/ui/plotwright" --game-dir "$game" \
     -- large="$build/editor/ui/plotwright" --game-dir "$game" Large2000) \
     >"$results/window.txt" 2>/dev/null
+# The first window once more inside a session bus of its own, as a desktop
+# session gives its programs: without one, each program's accessibility
+# bridge first has the bus library try to start one.
+echo "Running the window times in a session with a bus" >&2
+(cd "$work" && DISPLAY=$display dbus-run-session -- "$build/tests/ui/window_bench/window_times" 7 \
+    "$build/tests/ui/window_bench/first_paint_probe.so" \
+    bare="$build/tests/ui/window_bench/bare_window" \
+    -- editor="$build/editor/ui/plotwright" --game-dir "$game") \
+    >"$results/window-session.txt" 2>/dev/null
 
 # netlyx against curl: on the disk (curl followed by an fsync) and on tmpfs.
 echo "Running the netlyx downloads" >&2
@@ -140,14 +149,22 @@ ratio = per[2000] / per[250]
 row("plotwright-cli: cost per trigger, 2000 vs 250", per[2000] * 1000, "us",
     "250 triggers: %.1f us" % (per[250] * 1000), ratio, "ratio <= 1.3", ratio <= 1.3)
 
-window = {}
-for line in open(os.path.join(results, "window.txt")):
-    name, _, first, _, exit_ms = line.split()
-    window[name] = (float(first), float(exit_ms))
+def window_times(name):
+    times = {}
+    for line in open(os.path.join(results, name)):
+        program, _, first, _, exit_ms = line.split()
+        times[program] = (float(first), float(exit_ms))
+    return times
+
+window = window_times("window.txt")
 bare, editor, big = window["bare"], window["editor"], window["large"]
 row("editor: first window (process start to first paint)", editor[0], "ms",
     "bare Qt window: %.1f ms" % bare[0], editor[0] / bare[0], "ratio <= 1.3",
     editor[0] <= 1.3 * bare[0])
+session = window_times("window-session.txt")
+row("editor: first window, in a session with a bus", session["editor"][0], "ms",
+    "bare Qt window: %.1f ms" % session["bare"][0], session["editor"][0] / session["bare"][0],
+    "ratio <= 1.3", session["editor"][0] <= 1.3 * session["bare"][0])
 row("editor: start with 2000 triggers to the painted tree", big[0], "ms",
     "bare Qt window: %.1f ms" % bare[0], big[0] / bare[0], "< 250 ms", big[0] < 250)
 row("editor: exit after its window closes", editor[1], "ms",
