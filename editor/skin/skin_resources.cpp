@@ -3,6 +3,7 @@
 #include "platform/cp1251.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
 #include <QResource>
@@ -42,18 +43,41 @@ GdiState& State() {
     return state;
 }
 
+struct FaceTwin {
+    const char* face;
+    const char* twin; // the face of the same metrics
+};
+constexpr FaceTwin kFaceTwins[] = {{"Times New Roman", "Liberation Serif"},
+                                   {"Arial", "Liberation Sans"}};
+
 // The faces the skin names resolve to their metric twins.
 void AddFontSubstitutes() {
     static std::once_flag once;
     std::call_once(once, [] {
-        QFont::insertSubstitution("Times New Roman", "Liberation Serif");
-        QFont::insertSubstitution("Arial", "Liberation Sans");
+        for (const FaceTwin& pair : kFaceTwins)
+            QFont::insertSubstitution(QString::fromLatin1(pair.face),
+                                      QString::fromLatin1(pair.twin));
     });
+}
+
+// The face where it is installed, else its twin where that is. Asked for a
+// face it does not have, Qt first has fontconfig sort every font into a list
+// of fallbacks, at each font's first use.
+QString InstalledFace(const char* face) {
+    static const QStringList installed = QFontDatabase::families();
+    const QString wanted = QString::fromLatin1(face);
+    if (installed.contains(wanted, Qt::CaseInsensitive))
+        return wanted;
+    for (const FaceTwin& pair : kFaceTwins)
+        if (wanted == QLatin1String(pair.face) &&
+            installed.contains(QLatin1String(pair.twin), Qt::CaseInsensitive))
+            return QString::fromLatin1(pair.twin);
+    return wanted;
 }
 
 QFont MakeFont(const char* face, int pixelHeight, int weight) {
     AddFontSubstitutes();
-    QFont font(QString::fromLatin1(face));
+    QFont font(InstalledFace(face));
     font.setPixelSize(pixelHeight);
     font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setStyleHint(face[0] == 'T' ? QFont::Serif : QFont::SansSerif);

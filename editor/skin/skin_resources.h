@@ -40,6 +40,8 @@ inline QRect Ltrb(int left, int top, int right, int bottom) {
 
 // The fonts, pens and brushes shared by all skinned windows.
 struct SharedGdi {
+    // A face that is not installed is its metric twin where that is
+    // (Liberation Serif, Liberation Sans).
     QFont captionFont;     // "Times New Roman", 14 px, normal
     QFont captionFontBold; // "Times New Roman", 14 px, bold: buttons, caption plates, captions
     QFont itemFont;        // "Arial", 11 px, normal: list and tree items, edits, command preview

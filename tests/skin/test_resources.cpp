@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -212,6 +213,11 @@ TEST(SharedGdi, FontsResolveToTheirMetricTwins) {
     const SharedGdi& gdi = Gdi();
     EXPECT_EQ(QFontInfo(gdi.captionFont).family(), "Liberation Serif");
     EXPECT_EQ(QFontInfo(gdi.itemFont).family(), "Liberation Sans");
+    // Each asks for a face that is installed, so that Qt looks for no fallback.
+    const QStringList installed = QFontDatabase::families();
+    for (const QFont* font :
+         {&gdi.captionFont, &gdi.captionFontBold, &gdi.itemFont, &gdi.itemFontBold})
+        EXPECT_TRUE(installed.contains(font->family())) << font->family().toStdString();
     EXPECT_EQ(gdi.captionFont.pixelSize(), 14);
     EXPECT_EQ(gdi.itemFontBold.pixelSize(), 11);
     EXPECT_EQ(gdi.captionFontBold.weight(), QFont::Bold);
