@@ -10,8 +10,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
-#include <mutex>
 #include <vector>
 
 // The resource file is compiled into a static library; its registration is
@@ -50,33 +50,22 @@ struct FaceTwin {
 constexpr FaceTwin kFaceTwins[] = {{"Times New Roman", "Liberation Serif"},
                                    {"Arial", "Liberation Sans"}};
 
-// The faces the skin names resolve to their metric twins.
-void AddFontSubstitutes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (const FaceTwin& pair : kFaceTwins)
-            QFont::insertSubstitution(QString::fromLatin1(pair.face),
-                                      QString::fromLatin1(pair.twin));
-    });
-}
-
-// The face where it is installed, else its twin where that is. Asked for a
-// face it does not have, Qt first has fontconfig sort every font into a list
-// of fallbacks, at each font's first use.
+// The face where it is installed, else its twin where that is, else the face.
+// Named by a face it does not have, Qt would first have fontconfig sort every
+// font into a list of fallbacks, at each font's first use.
 QString InstalledFace(const char* face) {
     static const QStringList installed = QFontDatabase::families();
-    const QString wanted = QString::fromLatin1(face);
-    if (installed.contains(wanted, Qt::CaseInsensitive))
-        return wanted;
-    for (const FaceTwin& pair : kFaceTwins)
-        if (wanted == QLatin1String(pair.face) &&
-            installed.contains(QLatin1String(pair.twin), Qt::CaseInsensitive))
-            return QString::fromLatin1(pair.twin);
-    return wanted;
+    const auto isInstalled = [](const char* name) {
+        return installed.contains(QLatin1String(name), Qt::CaseInsensitive);
+    };
+    if (!isInstalled(face))
+        for (const FaceTwin& pair : kFaceTwins)
+            if (std::strcmp(face, pair.face) == 0 && isInstalled(pair.twin))
+                return QString::fromLatin1(pair.twin);
+    return QString::fromLatin1(face);
 }
 
 QFont MakeFont(const char* face, int pixelHeight, int weight) {
-    AddFontSubstitutes();
     QFont font(InstalledFace(face));
     font.setPixelSize(pixelHeight);
     font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
