@@ -31,11 +31,11 @@ unsigned char Small(char c) {
 
 // The IF blocks of a trigger are matched by their own text too; the calls
 // come in through ForEachCallPlace.
-void FindInIfBlocks(const CommandBlock& trigger, int t, std::string_view needle,
+void FindInIfBlocks(const CommandBlock& trigger, int t, const TextNeedle& needle,
                     std::vector<TextMatch>& matches) {
     for (int k = 0; k < trigger.actions.Count(); ++k) {
         const Command& action = *trigger.actions.GetUnchecked(k);
-        if (action.type != Command::kIfBlock || !ContainsText(action.text, needle))
+        if (action.type != Command::kIfBlock || !needle.In(action.text))
             continue;
         CommandPlace place = TriggerPlace(t);
         place.command = &action;
@@ -47,38 +47,56 @@ void FindInIfBlocks(const CommandBlock& trigger, int t, std::string_view needle,
 
 } // namespace
 
-bool ContainsText(std::string_view text, std::string_view needle) {
-    if (needle.empty())
+TextNeedle::TextNeedle(std::string_view needle) {
+    small_.reserve(needle.size());
+    for (const char c : needle)
+        small_.push_back(static_cast<char>(Small(c)));
+    // A window whose last byte is not in the needle (before its last place)
+    // moves on by the needle's whole length; one that is, far enough to line
+    // that byte up with its last place in the needle.
+    skip_.fill(static_cast<std::uint32_t>(small_.size()));
+    for (size_t i = 0; i + 1 < small_.size(); ++i)
+        skip_[static_cast<unsigned char>(small_[i])] =
+            static_cast<std::uint32_t>(small_.size() - 1 - i);
+}
+
+bool TextNeedle::In(std::string_view text) const {
+    const size_t length = small_.size();
+    if (length == 0)
         return true;
-    if (needle.size() > text.size())
-        return false;
-    const unsigned char first = Small(needle[0]);
-    for (size_t at = 0; at + needle.size() <= text.size(); ++at) {
-        if (Small(text[at]) != first)
-            continue;
-        size_t k = 1;
-        while (k < needle.size() && Small(text[at + k]) == Small(needle[k]))
-            ++k;
-        if (k == needle.size())
-            return true;
+    const std::array<unsigned char, 256>& small = SmallLetters();
+    const auto smallAt = [&](size_t i) { return small[static_cast<unsigned char>(text[i])]; };
+    const size_t last = length - 1;
+    for (size_t at = 0; at + length <= text.size(); at += skip_[smallAt(at + last)]) {
+        size_t k = last;
+        while (smallAt(at + k) == static_cast<unsigned char>(small_[k])) {
+            if (k == 0)
+                return true;
+            --k;
+        }
     }
     return false;
 }
 
-std::vector<TextMatch> FindText(const Scenario& scenario, std::string_view needle) {
+bool ContainsText(std::string_view text, std::string_view needle) {
+    return TextNeedle(needle).In(text);
+}
+
+std::vector<TextMatch> FindText(const Scenario& scenario, std::string_view wanted) {
     std::vector<TextMatch> matches;
-    if (needle.empty())
+    if (wanted.empty())
         return matches;
+    const TextNeedle needle(wanted);
     const CommandSeq& triggers = scenario.Triggers();
     std::vector<std::vector<TextMatch>> byTrigger(static_cast<size_t>(triggers.Count()));
     for (int t = 0; t < triggers.Count(); ++t) {
         const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
-        if (ContainsText(trigger.Name(), needle))
+        if (needle.In(trigger.Name()))
             byTrigger[static_cast<size_t>(t)].push_back({TriggerPlace(t), trigger.Name()});
         FindInIfBlocks(trigger, t, needle, byTrigger[static_cast<size_t>(t)]);
     }
     ForEachCallPlace(scenario, [&](const TermCommand& call, const CommandPlace& place) {
-        if (ContainsText(call.text, needle))
+        if (needle.In(call.text))
             byTrigger[static_cast<size_t>(place.trigger)].push_back({place, call.text});
     });
     // Tree order: by path within each trigger (a heading's items before the

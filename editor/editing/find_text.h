@@ -6,6 +6,8 @@
 #include "editor/editing/command_places.h"
 #include "editor/editing/object_refs.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +24,27 @@ struct TextMatch {
     std::string text;   // the name or composed text that matched
 };
 
+// A text to look for in many texts, letter case aside. Made once per search:
+// it keeps the text in small letters and, for each small letter, how far a
+// window may move on when its last byte is that letter (Horspool), so that a
+// look through a long text reads a fraction of its bytes.
+class TextNeedle {
+public:
+    explicit TextNeedle(std::string_view needle);
+    // Whether `text` contains the needle; an empty needle is in every text.
+    bool In(std::string_view text) const;
+
+private:
+    std::string small_;
+    std::array<std::uint32_t, 256> skip_{};
+};
+
 // Whether `text` contains `needle`, letter case aside; an empty needle is in
 // every text.
 bool ContainsText(std::string_view text, std::string_view needle);
 
-// Every trigger name and call text containing `needle`, in tree order.
-std::vector<TextMatch> FindText(const model::Scenario& scenario, std::string_view needle);
+// Every trigger name and call text containing `wanted`, in tree order.
+std::vector<TextMatch> FindText(const model::Scenario& scenario, std::string_view wanted);
 
 // What the find window looks for: a text, or the uses of an object.
 struct SearchQuery {

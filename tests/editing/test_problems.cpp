@@ -9,11 +9,14 @@
 #include "editor/editing/problems.h"
 #include "editor/files/script_reader.h"
 #include "platform/cp1251.h"
+#include "platform/host_path.h"
 #include "scen_editor_fixture.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 
 using namespace plotwright::model;
@@ -424,6 +427,56 @@ TEST_F(ProblemsTest, FindIgnoresLetterCaseInLatinAndCyrillic) {
     ASSERT_EQ(cyrillic.size(), 1u);
     EXPECT_EQ(cyrillic[0].place.path, Path({0}));
     EXPECT_TRUE(FindText(*editor, "").empty());
+}
+
+// The needle's skips must never step over a match: a table of the places a
+// skip could go wrong, then random texts of a small alphabet (many partial
+// matches) checked against the standard library's search with the same
+// letter case rule.
+TEST(TextNeedleTest, FindsWhatAPlainSearchFinds) {
+    const std::string ya = platform::Utf8ToCp1251("я"), YA = platform::Utf8ToCp1251("Я");
+    struct Case {
+        std::string text, needle;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"Old Ford", "old ford", true},   // the whole text
+        {"Old Ford", "OLD FORD!", false}, // longer than the text
+        {"the ford", "THE", true},        // at the start
+        {"to the Ford", "ford", true},    // at the end
+        {"aaab", "aab", true},            // after a partial match
+        {"abcabcabd", "abcabd", true},    // a repeat inside the needle
+        {"xxdxxd", "dxxe", false},        // last byte matches, the rest not
+        {"fordd", "dd", true},            // the needle's last letter twice
+        {"", "a", false},
+        {"anything", "", true},
+        {"Z" + ya + "z", YA + "Z", true}, // Cyrillic folded as Latin is
+        {"Z" + YA + "z", ya + "z", true},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(ContainsText(each.text, each.needle), each.found)
+            << '"' << each.text << "\" / \"" << each.needle << '"';
+
+    const auto same = [](char a, char b) {
+        return platform::LowerCase1251(static_cast<unsigned char>(a)) ==
+               platform::LowerCase1251(static_cast<unsigned char>(b));
+    };
+    std::mt19937 random(20);
+    const std::string letters = "abAB" + ya + YA;
+    const auto draw = [&](size_t length) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(letters[random() % letters.size()]);
+        return text;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const std::string needle = draw(1 + random() % 5);
+        const TextNeedle prepared(needle);
+        const std::string text = draw(random() % 24);
+        const bool expected =
+            std::search(text.begin(), text.end(), needle.begin(), needle.end(), same) != text.end();
+        ASSERT_EQ(prepared.In(text), expected) << '"' << text << "\" / \"" << needle << '"';
+    }
 }
 
 } // namespace
