@@ -5,6 +5,7 @@
 #include "editor/model/string_table.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace plotwright::editing {
 
@@ -161,17 +162,48 @@ std::vector<ArgumentRef> ReferencesOf(const Scenario& scenario, const TermComman
     return references;
 }
 
+namespace {
+
+// What the arguments of one function refer to, and whether it shows a page.
+struct FunctionTargets {
+    std::array<ArgumentTarget, kMaxArguments> targets;
+    bool pageCall = false;
+};
+
+// Works the targets out at the first call of each function a walk meets: the
+// group names they come from are compared once per function, not per call.
+class FunctionTargetsCache {
+public:
+    const FunctionTargets& Of(const Template& function) {
+        auto [entry, added] = known_.try_emplace(&function);
+        if (added) {
+            for (int i = 0; i < kMaxArguments; ++i)
+                entry->second.targets[static_cast<size_t>(i)] = TargetOfArgument(function, i);
+            entry->second.pageCall = IsPageFunction(function);
+        }
+        return entry->second;
+    }
+
+private:
+    std::unordered_map<const Template*, FunctionTargets> known_;
+};
+
+} // namespace
+
 void ForEachReference(
     const Scenario& scenario,
     const std::function<void(const TermCommand&, const CommandPlace&, const ArgumentRef&)>& visit) {
+    const int mapGroups = scenario.MapGroups().Count();
+    FunctionTargetsCache cache;
     int pages = 0;
     ForEachCallPlace(scenario, [&](const TermCommand& call, const CommandPlace& place) {
         if (!call.function)
             return;
-        const int page = IsPageCall(call) ? pages++ : -1;
+        const FunctionTargets& function = cache.Of(*call.function);
+        const int page = function.pageCall ? pages++ : -1;
         for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i)
-            if (const std::optional<ObjectRef> object =
-                    ReferenceOfArgument(scenario, call, i, page))
+            if (const std::optional<ObjectRef> object = ReferenceOfTarget(
+                    function.targets[static_cast<size_t>(i)], call.value[i], page, mapGroups))
                 visit(call, place, ArgumentRef{i, *object});
     });
 }
