@@ -45,4 +45,12 @@ void EnsureBitmapSet(BitmapSet set) {
     }
 }
 
+std::jthread LoadWindowBitmapsAhead() {
+    return std::jthread([] {
+        for (const BitmapSet set :
+             {BitmapSet::Dialog, BitmapSet::Button, BitmapSet::Rows, BitmapSet::ScrollBar})
+            EnsureBitmapSet(set);
+    });
+}
+
 } // namespace plotwright::skin

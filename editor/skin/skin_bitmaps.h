@@ -4,6 +4,7 @@
 // a class that draws with it.
 
 #include <initializer_list>
+#include <thread>
 
 namespace plotwright::skin {
 
@@ -38,5 +39,11 @@ enum class BitmapSet { Dialog, Button, Rows, ScrollBar, Separator, Texture };
 // Loads a set the first time it is asked for. The button set counts as loaded
 // only when all thirteen of its bitmaps loaded, and is tried again otherwise.
 void EnsureBitmapSet(BitmapSet set);
+
+// Loads the sets the main window draws with (its frame, buttons and tree) on a
+// thread of their own, which may start before the application object: the
+// bitmaps need no display. Join the thread it returns before the first
+// skinned control is made; the sets are not guarded against two threads.
+std::jthread LoadWindowBitmapsAhead();
 
 } // namespace plotwright::skin

@@ -1,6 +1,7 @@
 // plotwright [--game-dir DIR] [MISSION]: the scenario editor.
 
 #include "editor/editing/editor_arguments.h"
+#include "editor/skin/skin_bitmaps.h"
 #include "editor/ui/font_warm_up.h"
 #include "editor/ui/plotwright_app.h"
 #include "editor/ui/session_bus_warm_up.h"
@@ -39,10 +40,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::jthread fonts = ReadFontConfigurationAhead();
+    std::jthread bitmaps = plotwright::skin::LoadWindowBitmapsAhead();
     // Qt is given the program's name only: the arguments are the editor's.
     int qtArgc = 1;
     CPlotwrightApp app(qtArgc, argv);
     const std::jthread bus = ConnectSessionBusAhead();
     fonts.join();
+    bitmaps.join();
     return app.Run(arguments);
 }

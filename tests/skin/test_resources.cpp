@@ -131,6 +131,22 @@ TEST(SkinBitmaps, AnyOtherFormIsLeftToQtsReader) {
     EXPECT_TRUE(ReadPlainBitmap(plain.left(20)).isNull()) << "headers cut short";
 }
 
+// The editor's start loads the main window's sets on a thread while Qt
+// starts (run alone, as ctest runs it, before any application object): what
+// the window then draws is what the main thread would have loaded.
+TEST(SkinBitmaps, TheWindowsSetsLoadOnAThreadOfTheirOwn) {
+    LoadWindowBitmapsAhead().join();
+    TestApp();
+    using namespace skinbmp;
+    for (const int id : {kBackground, kPlateMiddle, kCornerBottomRight, kFaceNormalMiddle,
+                         kButtonBottomRight, kRowTile, kHighlightTile, kThumb, kTrack}) {
+        SCOPED_TRACE(id);
+        QImage onMain;
+        ASSERT_TRUE(LoadSkinBitmap(onMain, id));
+        EXPECT_EQ(SkinBitmap(id), onMain);
+    }
+}
+
 TEST(SkinBitmaps, AMissingBitmapIsEmptyAndDrawsNothing) {
     TestApp();
     QImage image(QSize(4, 4), QImage::Format_RGB32);
