@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 
 #if defined(__GLIBC__)
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,11 +16,20 @@ namespace platform {
 
 namespace {
 
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+// Read with a plain read: this runs first thing in main, and the first C++
+// file stream (or C stream) sets up the library's locale data, some hundred
+// microseconds of the program's start that nothing else there needs.
 bool StrictOvercommit() {
-    std::ifstream setting("/proc/sys/vm/overcommit_memory");
-    int mode = 0;
-    return setting >> mode && mode == 2;
+    const int setting = open("/proc/sys/vm/overcommit_memory", O_RDONLY | O_CLOEXEC);
+    if (setting < 0)
+        return false;
+    char mode[4] = {};
+    const ssize_t length = read(setting, mode, sizeof mode);
+    close(setting);
+    return length > 0 && mode[0] == '2';
 }
+#endif
 
 } // namespace
 
