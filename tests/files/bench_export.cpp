@@ -5,6 +5,7 @@
 #include "editor/files/mission_export.h"
 #include "editor/files/script_reader.h"
 #include "mission_test_support.h"
+#include "platform/huge_heap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,16 @@ using namespace plotwright::files;
 using namespace missiontest;
 
 namespace {
+
+// The heap as plotwright-cli and the editor set it up before they read or
+// write a mission. Left as glibc sets it, the heap's top past 128 KiB goes back
+// to the kernel when the script's buffer is freed, and the next composition
+// faults it in again: at 256 triggers (a script of 93 KB, a buffer of 128 KB)
+// a third of the time measured, which the programs never spend.
+const bool kHeapAsInThePrograms = [] {
+    platform::UseHugeHeapPages(std::size_t{128} << 20);
+    return true;
+}();
 
 // A game directory with the sample data and maps and a generated scenario.
 struct Bench {
