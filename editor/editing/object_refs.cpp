@@ -64,6 +64,14 @@ ArgumentTarget TargetOfArgument(const Template& function, int i) {
     return {ArgumentTarget::Object, *kind};
 }
 
+FunctionTargets TargetsOfFunction(const Template& function) {
+    FunctionTargets targets;
+    for (int i = 0; i < kMaxArguments; ++i)
+        targets.targets[static_cast<size_t>(i)] = TargetOfArgument(function, i);
+    targets.pageCall = IsPageFunction(function);
+    return targets;
+}
+
 std::optional<ObjectRef> ReferenceOfTarget(const ArgumentTarget& target, int value, int page,
                                            int mapGroups) {
     switch (target.what) {
@@ -164,23 +172,14 @@ std::vector<ArgumentRef> ReferencesOf(const Scenario& scenario, const TermComman
 
 namespace {
 
-// What the arguments of one function refer to, and whether it shows a page.
-struct FunctionTargets {
-    std::array<ArgumentTarget, kMaxArguments> targets;
-    bool pageCall = false;
-};
-
 // Works the targets out at the first call of each function a walk meets: the
 // group names they come from are compared once per function, not per call.
 class FunctionTargetsCache {
 public:
     const FunctionTargets& Of(const Template& function) {
         auto [entry, added] = known_.try_emplace(&function);
-        if (added) {
-            for (int i = 0; i < kMaxArguments; ++i)
-                entry->second.targets[static_cast<size_t>(i)] = TargetOfArgument(function, i);
-            entry->second.pageCall = IsPageFunction(function);
-        }
+        if (added)
+            entry->second = TargetsOfFunction(function);
         return entry->second;
     }
 

@@ -8,7 +8,9 @@
 // briefing call of the script shows page n.
 
 #include "editor/editing/command_places.h"
+#include "editor/model/template.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +65,13 @@ struct ArgumentTarget {
     ObjectKind kind = ObjectKind::Zone; // when what is Object
 };
 ArgumentTarget TargetOfArgument(const model::Template& function, int i);
+// What every argument of a function refers to, and whether the function shows
+// a briefing page: what a walk over the calls works out once per function.
+struct FunctionTargets {
+    std::array<ArgumentTarget, model::kMaxArguments> targets{};
+    bool pageCall = false;
+};
+FunctionTargets TargetsOfFunction(const model::Template& function);
 // The object an argument of that target and value refers to, if any;
 // `mapGroups` is the number of the map's groups.
 std::optional<ObjectRef> ReferenceOfTarget(const ArgumentTarget& target, int value, int page,

@@ -56,12 +56,10 @@ public:
 
 private:
     // What a function's arguments refer to, and which name the map's objects.
-    struct FunctionTargets {
-        std::array<ArgumentTarget, kMaxArguments> targets;
+    struct CheckedFunction : FunctionTargets {
         std::array<bool, kMaxArguments> mapObject{};
-        bool pageCall = false;
     };
-    const FunctionTargets& TargetsOf(const Template& function);
+    const CheckedFunction& TargetsOf(const Template& function);
 
     // Where an object is first tested and first set, and whether any call
     // refers to it.
@@ -80,7 +78,7 @@ private:
     std::vector<int> Counts() const;
     void NoteUse(ObjectKind kind, int index, const CommandPlace& place);
 
-    void Call(const TermCommand& call, const FunctionTargets& targets, const CommandPlace& place,
+    void Call(const TermCommand& call, const CheckedFunction& targets, const CommandPlace& place,
               int page);
     void Reference(const TermCommand& call, const CommandPlace& place, int argument,
                    const ObjectRef& object, int page);
@@ -92,7 +90,7 @@ private:
     const Scenario& scenario_;
     CheckInputs* inputs_;
     const int mapGroups_;
-    std::unordered_map<const Template*, FunctionTargets> targets_;
+    std::unordered_map<const Template*, CheckedFunction> targets_;
     std::vector<Problem> problems_;
     std::map<ObjectKind, std::vector<std::string>> names_;
     std::map<ObjectKind, std::vector<Uses>> uses_;
@@ -176,7 +174,7 @@ void Checker::CheckTrigger(const CommandBlock& trigger, int index, int& pages,
     ForEachCallPlace(trigger, index, [&](const TermCommand& call, const CommandPlace& place) {
         if (!call.function)
             return;
-        const FunctionTargets& targets = TargetsOf(*call.function);
+        const CheckedFunction& targets = TargetsOf(*call.function);
         Call(call, targets, place, targets.pageCall ? pages++ : -1);
     });
     recording_ = nullptr;
@@ -228,20 +226,18 @@ void Checker::KeepInputs(KeptChecks& kept) const {
     kept.gameDirectory = scenario_.GameDirectory();
 }
 
-const Checker::FunctionTargets& Checker::TargetsOf(const Template& function) {
+const Checker::CheckedFunction& Checker::TargetsOf(const Template& function) {
     auto [entry, added] = targets_.try_emplace(&function);
-    FunctionTargets& targets = entry->second;
+    CheckedFunction& targets = entry->second;
     if (!added)
         return targets;
-    for (int i = 0; i < kMaxArguments; ++i) {
-        targets.targets[static_cast<size_t>(i)] = TargetOfArgument(function, i);
+    static_cast<FunctionTargets&>(targets) = TargetsOfFunction(function);
+    for (int i = 0; i < kMaxArguments; ++i)
         targets.mapObject[static_cast<size_t>(i)] = NamesMapObject(function.group[i]);
-    }
-    targets.pageCall = IsPageFunction(function);
     return targets;
 }
 
-void Checker::Call(const TermCommand& call, const FunctionTargets& targets,
+void Checker::Call(const TermCommand& call, const CheckedFunction& targets,
                    const CommandPlace& place, int page) {
     const int arguments = std::clamp(call.argumentCount, 0, kMaxArguments);
     const bool namesMapObject =
