@@ -78,10 +78,6 @@ bool TextNeedle::In(std::string_view text) const {
     return false;
 }
 
-bool ContainsText(std::string_view text, std::string_view needle) {
-    return TextNeedle(needle).In(text);
-}
-
 std::vector<TextMatch> FindText(const Scenario& scenario, std::string_view wanted) {
     std::vector<TextMatch> matches;
     if (wanted.empty())

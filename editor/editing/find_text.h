@@ -39,10 +39,6 @@ private:
     std::array<std::uint32_t, 256> skip_{};
 };
 
-// Whether `text` contains `needle`, letter case aside; an empty needle is in
-// every text.
-bool ContainsText(std::string_view text, std::string_view needle);
-
 // Every trigger name and call text containing `wanted`, in tree order.
 std::vector<TextMatch> FindText(const model::Scenario& scenario, std::string_view wanted);
 

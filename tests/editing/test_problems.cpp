@@ -415,7 +415,7 @@ TEST_F(ProblemsTest, FindIgnoresLetterCaseInLatinAndCyrillic) {
     const std::vector<TextMatch> ford = FindText(*editor, "OLD FORD");
     ASSERT_GE(ford.size(), 2u);
     for (const TextMatch& match : ford) {
-        EXPECT_TRUE(ContainsText(match.text, "old ford")) << match.text;
+        EXPECT_TRUE(TextNeedle("old ford").In(match.text)) << match.text;
         EXPECT_EQ(ItemText(match.place), match.text);
     }
     for (size_t i = 1; i < ford.size(); ++i)
@@ -454,7 +454,7 @@ TEST(TextNeedleTest, FindsWhatAPlainSearchFinds) {
         {"Z" + YA + "z", ya + "z", true},
     };
     for (const Case& each : cases)
-        EXPECT_EQ(ContainsText(each.text, each.needle), each.found)
+        EXPECT_EQ(TextNeedle(each.needle).In(each.text), each.found)
             << '"' << each.text << "\" / \"" << each.needle << '"';
 
     const auto same = [](char a, char b) {
