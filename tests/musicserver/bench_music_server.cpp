@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +21,12 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kTrackSeconds = 60; // one minute of music
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 struct Session {
     MusicFixture fixture{"bench"};
@@ -49,19 +56,22 @@ void BM_CpuPerMinuteOfMusic(benchmark::State& state) {
         fs::path file = session.fixture.dir() / "minute.ogg";
         MakeOgg(file, {2, 44100, 44100 * kTrackSeconds, 261.6, 0.4, 0.1});
 
-        // The decoder's few tenths of a second vary by half from run to run
-        // here: the reference is the median of three.
+        // The decoder's few tenths of a second vary by half from one moment to
+        // the next here, runs some seconds apart more than runs back to back,
+        // while the server's decoding is spread over its minute. So the
+        // reference is taken over that minute too: three runs before the server
+        // and one every ten seconds while it plays, the median of all eight.
         testsupport::ProcessOptions quiet;
         quiet.stderrFile = session.fixture.dir() / "oggdec.err";
-        std::vector<double> decoderRuns;
-        for (int run = 0; run < 3; ++run) {
+        auto decode = [&] {
             ChildProcess oggdec("/usr/bin/oggdec", {"-Q", "-R", "-o", "/dev/null", file.string()},
                                 quiet);
             oggdec.Wait(120s);
-            decoderRuns.push_back(oggdec.CpuSeconds());
-        }
-        std::sort(decoderRuns.begin(), decoderRuns.end());
-        const double decoderCpu = decoderRuns[1];
+            return oggdec.CpuSeconds();
+        };
+        std::vector<double> decoderBefore;
+        for (int run = 0; run < 3; ++run)
+            decoderBefore.push_back(decode());
 
         // The sound goes where oggdec's goes, so that both pay the same for
         // their output: the figure is the server's own work.
@@ -70,13 +80,21 @@ void BM_CpuPerMinuteOfMusic(benchmark::State& state) {
             return;
         }
         session.game.Play(file);
+        const auto playing = std::chrono::steady_clock::now();
+        std::vector<double> decoderRuns = decoderBefore;
+        for (int run = 1; run <= 5; ++run) {
+            std::this_thread::sleep_until(playing + run * 10s);
+            decoderRuns.push_back(decode());
+        }
         session.game.WaitStopped(std::chrono::seconds(kTrackSeconds + 10));
         session.Quit();
         const double serverCpu = session.server->CpuSeconds();
+        const double decoderCpu = Median(decoderRuns);
 
         const double perMinute = 60.0 / kTrackSeconds; // in case the track is made shorter
         state.counters["server_cpu_s_per_min"] = serverCpu * perMinute;
         state.counters["oggdec_cpu_s_per_min"] = decoderCpu * perMinute;
+        state.counters["oggdec_before_cpu_s_per_min"] = Median(decoderBefore) * perMinute;
         state.counters["ratio"] = decoderCpu > 0 ? serverCpu / decoderCpu : 0;
     }
 }
