@@ -90,12 +90,6 @@ std::optional<ObjectRef> ReferenceOfTarget(const ArgumentTarget& target, int val
     return std::nullopt;
 }
 
-std::optional<ObjectRef> ReferenceOfArgument(const Scenario& scenario, const TermCommand& call,
-                                             int i, int page) {
-    return ReferenceOfTarget(TargetOfArgument(*call.function, i), call.value[i], page,
-                             scenario.MapGroups().Count());
-}
-
 const std::vector<ObjectKind>& ObjectKinds() {
     static const std::vector<ObjectKind> kinds = [] {
         std::vector<ObjectKind> all;
@@ -158,16 +152,6 @@ std::vector<ObjectRef> FindObjects(const Scenario& scenario, std::string_view na
         }
     }
     return found;
-}
-
-std::vector<ArgumentRef> ReferencesOf(const Scenario& scenario, const TermCommand& call, int page) {
-    std::vector<ArgumentRef> references;
-    if (!call.function)
-        return references;
-    for (int i = 0; i < call.argumentCount && i < kMaxArguments; ++i)
-        if (const std::optional<ObjectRef> object = ReferenceOfArgument(scenario, call, i, page))
-            references.push_back({i, *object});
-    return references;
 }
 
 namespace {

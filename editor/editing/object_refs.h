@@ -72,22 +72,16 @@ struct FunctionTargets {
     bool pageCall = false;
 };
 FunctionTargets TargetsOfFunction(const model::Template& function);
-// The object an argument of that target and value refers to, if any;
-// `mapGroups` is the number of the map's groups.
+// The object an argument of that target and value refers to, if any; `page`
+// is the number of the call's page when it is a briefing call (-1 otherwise),
+// `mapGroups` the number of the map's groups.
 std::optional<ObjectRef> ReferenceOfTarget(const ArgumentTarget& target, int value, int page,
                                            int mapGroups);
 
-// The object argument i of a call refers to, if any; `page` is the number of
-// its page when the call is a briefing call (-1 otherwise).
-std::optional<ObjectRef> ReferenceOfArgument(const model::Scenario& scenario,
-                                             const model::TermCommand& call, int i, int page);
 // Whether the call shows a briefing page (and so takes the next page number),
 // which its function says.
 bool IsPageCall(const model::TermCommand& call);
 bool IsPageFunction(const model::Template& function);
-// The references of a call, with the same `page`.
-std::vector<ArgumentRef> ReferencesOf(const model::Scenario& scenario,
-                                      const model::TermCommand& call, int page);
 
 // A call that refers to an object.
 struct ObjectUse {
