@@ -47,6 +47,7 @@ game=$work/game
 cp -r "$root/gamedata" "$game"
 export VANTORRA_DRIVE_C=$game/drive_c XDG_RUNTIME_DIR=$work/runtime
 export VANTORRA_REGISTRY=$work/registry.reg XDG_CONFIG_HOME=$work/config VANTORRA_NO_DIALOGS=1
+export XDG_STATE_HOME=$work/state
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 for triggers in 1 250 500 1000 2000; do
     "$build/tools/missiongen/missiongen" --large "$triggers" "$game" >/dev/null

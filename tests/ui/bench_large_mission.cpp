@@ -96,6 +96,8 @@ private:
         fs::permissions(root_ / "runtime", fs::perms::owner_all);
         ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
         ::setenv("VANTORRA_REGISTRY", (root_ / "registry.reg").c_str(), 1);
+        // The recovery files of the edited mission stay in the scratch folder.
+        ::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
         fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata", game_, fs::copy_options::recursive);
         ::setenv("VANTORRA_DRIVE_C", (game_ / "drive_c").c_str(), 1);
         fs::current_path(game_);
