@@ -204,8 +204,10 @@ void TileBitmap(QPainter& dc, const QImage& bitmap, const QRect& rect) {
         return;
     // A texture fill whose tiles start at the rectangle's corner: the tiles
     // go straight to the target, without a picture of the whole rectangle.
-    // Qt hands a fill of more than 95 rows to its thread pool, whose threads
-    // cost more to start than such a fill takes here: it goes in bands.
+    // Qt hands a fill of more than 95 spans to its thread pool, whose threads
+    // cost more to start than such a fill takes here: it goes in bands of 64
+    // rows. Under a widget's clip a row is a span for each piece of the clip,
+    // so a band there may still go to the pool.
     constexpr int kBandRows = 64;
     const QBrush tiles(bitmap);
     const QPointF origin = dc.brushOrigin();
