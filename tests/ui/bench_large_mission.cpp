@@ -16,6 +16,7 @@
 #include "editor/ui/command_ids.h"
 #include "editor/ui/dialog_layouts.h"
 #include "editor/ui/scen_edit_dlg.h"
+#include "tests/support/game_folder.h"
 #include "tools/missiongen/large_mission.h"
 
 #include <QApplication>
@@ -30,7 +31,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 using namespace plotwright::model;
 using namespace plotwright::control;
@@ -72,35 +72,24 @@ public:
         if (!made_.count(triggers)) {
             missiongen::LargeMissionSize size;
             size.triggers = triggers;
-            missiongen::GenerateLargeMission(game_, size);
+            missiongen::GenerateLargeMission(Game(), size);
             made_[triggers] = true;
             // The generator loaded the strings of the same game directory.
         }
-        window_->OpenStartMission(missiongen::LargeMissionName({triggers, 20}), game_);
+        window_->OpenStartMission(missiongen::LargeMissionName({triggers, 20}), Game());
     }
 
     ~LargeGame() {
         window_.reset();
         fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
 private:
     LargeGame() {
         App();
         previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("vantorra-bench-" + std::to_string(::getpid()));
-        game_ = root_ / "game";
-        fs::create_directories(root_ / "runtime");
-        fs::permissions(root_ / "runtime", fs::perms::owner_all);
-        ::setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-        ::setenv("VANTORRA_REGISTRY", (root_ / "registry.reg").c_str(), 1);
-        // The recovery files of the edited mission stay in the scratch folder.
-        ::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
-        fs::copy(fs::path(VANTORRA_SOURCE_DIR) / "gamedata", game_, fs::copy_options::recursive);
-        ::setenv("VANTORRA_DRIVE_C", (game_ / "drive_c").c_str(), 1);
-        fs::current_path(game_);
+        folder_.CopyWholeSample();
+        fs::current_path(Game());
         window_ = std::make_unique<CScenEditDlg>();
         window_->Initialise();
         window_->show();
@@ -109,9 +98,12 @@ private:
         QCoreApplication::processEvents();
     }
 
+    const fs::path& Game() const { return folder_.Game(); }
+
+    // The game directory with the per-user state beside it (registry,
+    // recovery files), as the tests have them.
+    testsupport::GameFolder folder_{"vantorra-bench"};
     fs::path previous_;
-    fs::path root_;
-    fs::path game_;
     std::map<int, bool> made_;
     std::unique_ptr<CScenEditDlg> window_;
 };
