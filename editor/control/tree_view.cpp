@@ -15,10 +15,14 @@ struct ExpansionNode {
     std::vector<ExpansionNode> children;
 };
 
-std::vector<ExpansionNode> TakeSnapshot(const TreeView::Items& items) {
+// Of the items [from, to) of a list.
+std::vector<ExpansionNode> TakeSnapshot(const TreeView::Items& items, size_t from = 0,
+                                        size_t to = SIZE_MAX) {
     std::vector<ExpansionNode> nodes;
-    nodes.reserve(items.size());
-    for (const auto& item : items) {
+    to = std::min(to, items.size());
+    nodes.reserve(to > from ? to - from : 0);
+    for (size_t i = from; i < to; ++i) {
+        const TreeItem* item = items[i].get();
         ExpansionNode node;
         node.expanded = item->expanded;
         if (item->expanded)
@@ -31,14 +35,15 @@ std::vector<ExpansionNode> TakeSnapshot(const TreeView::Items& items) {
 // The expanded states the snapshot gives by position, and collapsed for
 // every item it has no node for: what a rebuild from the snapshot leaves on
 // items that kept their places, moved or were made anew. Only the items
-// [from, to) of the list itself are set (their children all are).
+// [from, to) of the list itself are set (their children all are), from a
+// snapshot of those positions.
 void ApplyExactly(TreeView::Items& items, const std::vector<ExpansionNode>* nodes, size_t from = 0,
                   size_t to = SIZE_MAX) {
     static const std::vector<ExpansionNode> none;
     const std::vector<ExpansionNode>& given = nodes ? *nodes : none;
     for (size_t i = from; i < to && i < items.size(); ++i) {
         TreeItem& item = *items[i];
-        const ExpansionNode* node = i < given.size() ? &given[i] : nullptr;
+        const ExpansionNode* node = i - from < given.size() ? &given[i - from] : nullptr;
         item.expanded = node && node->expanded;
         ApplyExactly(item.children, item.expanded ? &node->children : nullptr);
     }
@@ -81,8 +86,8 @@ void CollectVisible(const TreeView::Items& items, std::vector<TreeItem*>& out) {
     }
 }
 
-void Renumber(TreeView::Items& items, size_t from) {
-    for (size_t i = from; i < items.size(); ++i)
+void Renumber(TreeView::Items& items, size_t from, size_t to = SIZE_MAX) {
+    for (size_t i = from; i < to && i < items.size(); ++i)
         items[i]->index = static_cast<int>(i);
 }
 
@@ -326,7 +331,16 @@ void TreeView::Rebuild(const TextTree* tree, const SelectionPath& storedPath) {
 void TreeView::Splice(const TextTree& tree, int first, int removed, int inserted,
                       const SelectionPath& storedPath) {
     const SelectionPath firstNoted = PathOf(firstVisible_ ? FirstVisible() : nullptr);
-    const std::vector<ExpansionNode> snapshot = TakeSnapshot(top_);
+    // Expanded states stay with positions, as a rebuild keeps them. An item
+    // whose position and snapshot stayed keeps its states as they are, unless
+    // an expanded item may be hidden below a collapsed one, which a rebuild
+    // collapses: then every item is set.
+    const bool sameCount = removed == inserted;
+    const size_t count = top_.size() - static_cast<size_t>(removed) + static_cast<size_t>(inserted);
+    const size_t from = hiddenExpansions_ ? 0 : static_cast<size_t>(first);
+    const size_t to =
+        hiddenExpansions_ || !sameCount ? count : static_cast<size_t>(first + inserted);
+    const std::vector<ExpansionNode> snapshot = TakeSnapshot(top_, from, to);
     selected_ = nullptr;
     firstVisible_ = nullptr;
     const auto at = top_.begin() + first;
@@ -339,22 +353,18 @@ void TreeView::Splice(const TextTree& tree, int first, int removed, int inserted
         InsertNodes(*this, Insert(nullptr, nullptr, node.text), node.children);
     }
     std::rotate(top_.begin() + first, top_.begin() + static_cast<std::ptrdiff_t>(end), top_.end());
-    Renumber(top_, static_cast<size_t>(first));
-    RowsChanged();
+    Renumber(top_, static_cast<size_t>(first),
+             sameCount ? static_cast<size_t>(first + inserted) : top_.size());
     editedByAction_ = false;
-    if (top_.empty())
+    if (top_.empty()) {
+        RowsChanged();
         return;
-    // Expanded states stay with positions, as a rebuild keeps them. An item
-    // whose position and snapshot stayed keeps its states as they are, unless
-    // an expanded item may be hidden below a collapsed one, which a rebuild
-    // collapses: then every item is set.
-    const size_t from = hiddenExpansions_ ? 0 : static_cast<size_t>(first);
-    const size_t to = hiddenExpansions_ || removed != inserted
-                          ? top_.size()
-                          : static_cast<size_t>(first + inserted);
+    }
+    // With nothing replaced and no state to set, the rows stay as they were.
+    if (removed > 0 || inserted > 0 || from < to)
+        RowsChanged();
     ApplyExactly(top_, &snapshot, from, to);
     hiddenExpansions_ = false;
-    RowsChanged();
     RestoreView(storedPath, firstNoted);
 }
 

@@ -135,6 +135,14 @@ std::vector<std::string> ObjectNames(const Scenario& scenario, ObjectKind kind) 
     return names;
 }
 
+int ObjectCount(const Scenario& scenario, ObjectKind kind) {
+    if (kind == ObjectKind::Trigger)
+        return scenario.Triggers().Count();
+    if (kind == ObjectKind::Page)
+        return static_cast<int>(ObjectNames(scenario, kind).size());
+    return scenario.GetGroup(GroupNameOf(kind)).Count();
+}
+
 std::vector<ObjectRef> FindObjects(const Scenario& scenario, std::string_view name,
                                    std::optional<ObjectKind> kind) {
     std::vector<ObjectRef> found;
@@ -202,7 +210,7 @@ std::vector<ObjectUse> WhereUsed(const Scenario& scenario, const ObjectRef& obje
 }
 
 std::vector<int> UseCounts(const Scenario& scenario, ObjectKind kind) {
-    std::vector<int> counts(ObjectNames(scenario, kind).size(), 0);
+    std::vector<int> counts(static_cast<size_t>(ObjectCount(scenario, kind)), 0);
     ForEachReference(scenario,
                      [&](const TermCommand&, const CommandPlace&, const ArgumentRef& reference) {
                          const ObjectRef& object = reference.object;

@@ -11,6 +11,7 @@
 #include "editor/model/template.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class TermCommand;
 namespace plotwright::editing {
 
 enum class ObjectKind { Zone, MapGroup, DynGroup, Player, Timer, Switch, Objective, Page, Trigger };
+inline constexpr size_t kObjectKindCount = static_cast<size_t>(ObjectKind::Trigger) + 1;
 
 // Every kind, in the order lists offer them.
 const std::vector<ObjectKind>& ObjectKinds();
@@ -45,6 +47,9 @@ struct ObjectRef {
 // The names of the objects of a kind, by index: the texts of its group, the
 // triggers' names, and "Page N" with the start of each page's text.
 std::vector<std::string> ObjectNames(const model::Scenario& scenario, ObjectKind kind);
+// How many objects of the kind there are: the size of ObjectNames, without
+// copying a name.
+int ObjectCount(const model::Scenario& scenario, ObjectKind kind);
 // The objects named `name` (a dynamic group also by its name without
 // "_Dyn"), of one kind or of all.
 std::vector<ObjectRef> FindObjects(const model::Scenario& scenario, std::string_view name,

@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace plotwright::editing {
 
@@ -26,6 +29,11 @@ namespace {
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
+}
+
+void MoveToTrigger(CommandPlace& place, int index) {
+    place.trigger = index;
+    place.path.level[0] = index;
 }
 
 class Checker {
@@ -44,7 +52,9 @@ public:
     void Calls(KeptChecks* kept);
     void ScriptPath();
     void ReadsAndWrites();
-    void Triggers();
+    // Names taken before and triggers without actions; with `kept`, by what
+    // Calls kept of each trigger.
+    void Triggers(const KeptChecks* kept);
 
     std::vector<Problem> Take() {
         std::stable_sort(
@@ -61,10 +71,22 @@ private:
     };
     const CheckedFunction& TargetsOf(const Template& function);
 
+    // A place kept where it lies (in a kept trigger's places, or in the
+    // checker's own), and the trigger it is in now.
+    struct PlaceAt {
+        const CommandPlace* place = nullptr;
+        int trigger = -1;
+        explicit operator bool() const { return place; }
+        CommandPlace Get() const {
+            CommandPlace now = *place;
+            MoveToTrigger(now, trigger);
+            return now;
+        }
+    };
     // Where an object is first tested and first set, and whether any call
     // refers to it.
     struct Uses {
-        std::optional<CommandPlace> firstTest, firstSet;
+        PlaceAt firstTest, firstSet;
         bool referred = false;
     };
 
@@ -76,16 +98,28 @@ private:
     bool FitsKept(const KeptChecks& kept) const;
     void KeepInputs(KeptChecks& kept) const;
     std::vector<int> Counts() const;
-    void NoteUse(ObjectKind kind, int index, const CommandPlace& place);
+    // Marks the object as referred to. Where this is its first test (or first
+    // set), the place to fill in; otherwise null.
+    PlaceAt* NoteUse(ObjectKind kind, int index, bool condition);
+    // Keeps a reference of the trigger being recorded, unless one to the same
+    // object, both tests or both sets, came before in that trigger.
+    void Record(ObjectKind kind, int index, const CommandPlace& place);
 
     void Call(const TermCommand& call, const CheckedFunction& targets, const CommandPlace& place,
               int page);
     void Reference(const TermCommand& call, const CommandPlace& place, int argument,
                    const ObjectRef& object, int page);
-    // Whether the object exists, by the names of its kind (read once).
+    // Whether the object exists: its index is within its kind's count.
     bool Names(ObjectKind kind, int index);
+    int CountOf(ObjectKind kind);
+    // The names of a kind, copied once, for the texts of the problems.
     const std::vector<std::string>& NamesOf(ObjectKind kind);
     std::string ObjectText(const ObjectRef& object);
+    // Which triggers have the name of an earlier one.
+    std::vector<bool> NamedBefore(const KeptChecks* kept) const;
+    const CommandBlock& TriggerAt(int index) const {
+        return static_cast<const CommandBlock&>(*scenario_.Triggers().GetUnchecked(index));
+    }
 
     const Scenario& scenario_;
     CheckInputs* inputs_;
@@ -93,8 +127,19 @@ private:
     std::unordered_map<const Template*, CheckedFunction> targets_;
     std::vector<Problem> problems_;
     std::map<ObjectKind, std::vector<std::string>> names_;
-    std::map<ObjectKind, std::vector<Uses>> uses_;
+    std::array<int, kObjectKindCount> counts_ = Unknown();
+    std::array<std::vector<Uses>, kObjectKindCount> uses_;
+    std::deque<CommandPlace> firstPlaces_;     // of the calls checked here, stays put
     KeptChecks::Trigger* recording_ = nullptr; // the trigger being checked, when kept
+    // By kind, object and test or set: the last trigger recorded to refer to it.
+    std::array<std::vector<int>, kObjectKindCount> recordedIn_;
+    int recordingNumber_ = 0;
+
+    static std::array<int, kObjectKindCount> Unknown() {
+        std::array<int, kObjectKindCount> unknown;
+        unknown.fill(-1);
+        return unknown;
+    }
 };
 
 void Checker::LeftOut(const std::vector<files::DroppedStatement>& statements) {
@@ -137,9 +182,16 @@ KeptChecks::Trigger* FindKept(std::vector<KeptChecks::Trigger>& before, int inde
     return k >= 0 ? &before[static_cast<size_t>(k)] : nullptr;
 }
 
-void MoveToTrigger(CommandPlace& place, int index) {
-    place.trigger = index;
-    place.path.level[0] = index;
+// Asks for a trigger's kept results and the trigger to be read into the
+// cache, some places before the replay needs them: each lies apart on the heap.
+void PrefetchAhead(const std::vector<KeptChecks::Trigger>& before, int at) {
+    if (at >= static_cast<int>(before.size()))
+        return;
+    const KeptChecks::Trigger& kept = before[static_cast<size_t>(at)];
+    const auto* trigger = reinterpret_cast<const char*>(kept.seen.trigger);
+    for (const int line : {0, 64, 128})
+        __builtin_prefetch(trigger + line);
+    __builtin_prefetch(kept.uses.data());
 }
 
 void Checker::Calls(KeptChecks* kept) {
@@ -149,7 +201,10 @@ void Checker::Calls(KeptChecks* kept) {
     std::vector<KeptChecks::Trigger> now;
     int pages = 0;
     const CommandSeq& triggers = scenario_.Triggers();
+    if (kept)
+        now.reserve(static_cast<size_t>(triggers.Count()));
     for (int t = 0; t < triggers.Count(); ++t) {
+        PrefetchAhead(before, t + CommandSeq::kPrefetchAhead);
         const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
         KeptChecks::Trigger* found = FindKept(before, t, trigger, pages);
         if (found) {
@@ -171,6 +226,7 @@ void Checker::CheckTrigger(const CommandBlock& trigger, int index, int& pages,
     const size_t firstProblem = problems_.size();
     const int firstPage = pages;
     recording_ = record;
+    ++recordingNumber_;
     ForEachCallPlace(trigger, index, [&](const TermCommand& call, const CommandPlace& place) {
         if (!call.function)
             return;
@@ -183,6 +239,8 @@ void Checker::CheckTrigger(const CommandBlock& trigger, int index, int& pages,
     record->seen = SeenTrigger::Of(trigger);
     record->firstPage = firstPage;
     record->pages = pages - firstPage;
+    record->nameHash = std::hash<std::string_view>{}(trigger.Name());
+    record->noActions = trigger.actions.Count() == 0;
     record->problems.assign(problems_.begin() + static_cast<std::ptrdiff_t>(firstProblem),
                             problems_.end());
 }
@@ -192,9 +250,10 @@ void Checker::Replay(KeptChecks::Trigger& kept, int index) {
         MoveToTrigger(problem.place, index);
         problems_.push_back(problem);
     }
-    for (KeptChecks::Use& use : kept.uses) {
-        MoveToTrigger(use.place, index);
-        NoteUse(use.kind, use.index, use.place);
+    for (size_t u = 0; u < kept.uses.size(); ++u) {
+        const KeptChecks::Use& use = kept.uses[u];
+        if (PlaceAt* first = NoteUse(use.kind, use.index, use.condition))
+            *first = {&kept.usePlaces[u], index};
     }
     if (inputs_)
         inputs_->pictures.insert(inputs_->pictures.end(), kept.pictures.begin(),
@@ -304,19 +363,31 @@ void Checker::Reference(const TermCommand& call, const CommandPlace& place, int 
         return;
     }
     if (recording_)
-        recording_->uses.push_back({object.kind, object.index, place});
-    NoteUse(object.kind, object.index, place);
+        Record(object.kind, object.index, place);
+    if (PlaceAt* first = NoteUse(object.kind, object.index, place.condition))
+        *first = {&firstPlaces_.emplace_back(place), place.trigger};
 }
 
-void Checker::NoteUse(ObjectKind kind, int index, const CommandPlace& place) {
-    std::vector<Uses>& uses = uses_[kind];
+Checker::PlaceAt* Checker::NoteUse(ObjectKind kind, int index, bool condition) {
+    std::vector<Uses>& uses = uses_[static_cast<size_t>(kind)];
     if (uses.empty())
-        uses.resize(NamesOf(kind).size());
+        uses.resize(static_cast<size_t>(CountOf(kind)));
     Uses& use = uses[static_cast<size_t>(index)];
     use.referred = true;
-    std::optional<CommandPlace>& first = place.condition ? use.firstTest : use.firstSet;
-    if (!first)
-        first = place;
+    PlaceAt& first = condition ? use.firstTest : use.firstSet;
+    return first ? nullptr : &first;
+}
+
+void Checker::Record(ObjectKind kind, int index, const CommandPlace& place) {
+    std::vector<int>& recordedIn = recordedIn_[static_cast<size_t>(kind)];
+    if (recordedIn.empty())
+        recordedIn.resize(2 * static_cast<size_t>(CountOf(kind)), 0);
+    int& last = recordedIn[2 * static_cast<size_t>(index) + (place.condition ? 1 : 0)];
+    if (last == recordingNumber_)
+        return;
+    last = recordingNumber_;
+    recording_->uses.push_back({kind, index, place.condition});
+    recording_->usePlaces.push_back(place);
 }
 
 void Checker::ScriptPath() {
@@ -336,8 +407,15 @@ const std::vector<std::string>& Checker::NamesOf(ObjectKind kind) {
     return names->second;
 }
 
+int Checker::CountOf(ObjectKind kind) {
+    int& count = counts_[static_cast<size_t>(kind)];
+    if (count < 0)
+        count = ObjectCount(scenario_, kind);
+    return count;
+}
+
 bool Checker::Names(ObjectKind kind, int index) {
-    return index >= 0 && index < static_cast<int>(NamesOf(kind).size());
+    return index >= 0 && index < CountOf(kind);
 }
 
 std::string Checker::ObjectText(const ObjectRef& object) {
@@ -348,16 +426,16 @@ std::string Checker::ObjectText(const ObjectRef& object) {
 // Conditions read timers, switches and objectives, actions write them.
 void Checker::ReadsAndWrites() {
     for (const ObjectKind kind : {ObjectKind::Timer, ObjectKind::Switch, ObjectKind::Objective}) {
-        const std::vector<Uses>& uses = uses_[kind];
+        const std::vector<Uses>& uses = uses_[static_cast<size_t>(kind)];
         for (size_t i = 0; i < uses.size(); ++i) {
             const ObjectRef object{kind, static_cast<int>(i)};
             if (uses[i].firstTest && !uses[i].firstSet)
-                Add(Severity::Warning, ProblemKind::TestedNeverSet, *uses[i].firstTest,
+                Add(Severity::Warning, ProblemKind::TestedNeverSet, uses[i].firstTest.Get(),
                     FillPlaces(TxtOr("txtProblemTestedNeverSet",
                                      "The %s is tested by conditions, but no action sets it"),
                                {ObjectText(object)}));
             if (uses[i].firstSet && !uses[i].firstTest)
-                Add(Severity::Warning, ProblemKind::SetNeverTested, *uses[i].firstSet,
+                Add(Severity::Warning, ProblemKind::SetNeverTested, uses[i].firstSet.Get(),
                     FillPlaces(TxtOr("txtProblemSetNeverTested",
                                      "The %s is set by actions, but no condition tests it"),
                                {ObjectText(object)}));
@@ -373,7 +451,7 @@ void Checker::ReadsAndWrites() {
                  {ObjectKind::DynGroup, "txtDynGroup", "_Dyn"}};
     for (const auto& group : named) {
         const std::vector<std::string>& names = NamesOf(group.kind);
-        const std::vector<Uses>& uses = uses_[group.kind];
+        const std::vector<Uses>& uses = uses_[static_cast<size_t>(group.kind)];
         for (size_t i = 0; i < names.size(); ++i) {
             const bool referred = i < uses.size() && uses[i].referred;
             if (referred || names[i] == Txt(group.prefix) + std::to_string(i) + group.suffix)
@@ -385,20 +463,49 @@ void Checker::ReadsAndWrites() {
     }
 }
 
-void Checker::Triggers() {
-    const CommandSeq& triggers = scenario_.Triggers();
-    std::unordered_set<std::string_view> names;
-    names.reserve(static_cast<size_t>(triggers.Count()));
-    for (int t = 0; t < triggers.Count(); ++t) {
-        const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
-        if (!names.insert(trigger.Name()).second)
+void Checker::Triggers(const KeptChecks* kept) {
+    const std::vector<bool> namedBefore = NamedBefore(kept);
+    for (int t = 0; t < scenario_.Triggers().Count(); ++t) {
+        if (namedBefore[static_cast<size_t>(t)])
             Add(Severity::Warning, ProblemKind::SameName, TriggerPlace(t),
                 FillPlaces(TxtOr("txtProblemSameName", "An earlier trigger is named %s too"),
-                           {Quoted(trigger.Name())}));
-        if (trigger.actions.Count() == 0)
+                           {Quoted(TriggerAt(t).Name())}));
+        const bool noActions = kept ? kept->triggers[static_cast<size_t>(t)].noActions
+                                    : TriggerAt(t).actions.Count() == 0;
+        if (noActions)
             Add(Severity::Warning, ProblemKind::NoActions, TriggerPlace(t),
                 TxtOr("txtProblemNoActions", "The trigger has no actions"));
     }
+}
+
+// With `kept`, by the hashes of the names it holds: the names are compared
+// only where two hashes are the same, so that the names of the triggers not
+// checked again are not read. Two different names with the same hash send it
+// to the names themselves.
+std::vector<bool> Checker::NamedBefore(const KeptChecks* kept) const {
+    const size_t count = static_cast<size_t>(scenario_.Triggers().Count());
+    std::vector<bool> named(count, false);
+    if (kept) {
+        std::unordered_map<std::size_t, int> firstWithHash;
+        firstWithHash.reserve(count);
+        bool sameHashOtherName = false;
+        for (int t = 0; t < static_cast<int>(count) && !sameHashOtherName; ++t) {
+            const auto [first, added] =
+                firstWithHash.try_emplace(kept->triggers[static_cast<size_t>(t)].nameHash, t);
+            if (added)
+                continue;
+            named[static_cast<size_t>(t)] = TriggerAt(first->second).Name() == TriggerAt(t).Name();
+            sameHashOtherName = !named[static_cast<size_t>(t)];
+        }
+        if (!sameHashOtherName)
+            return named;
+        named.assign(count, false);
+    }
+    std::unordered_set<std::string_view> names;
+    names.reserve(count);
+    for (int t = 0; t < static_cast<int>(count); ++t)
+        named[static_cast<size_t>(t)] = !names.insert(TriggerAt(t).Name()).second;
+    return named;
 }
 
 } // namespace
@@ -413,7 +520,7 @@ std::vector<Problem> CheckProblems(const Scenario& scenario,
     checker.ScriptPath();
     checker.Calls(kept);
     checker.ReadsAndWrites();
-    checker.Triggers();
+    checker.Triggers(kept);
     std::vector<Problem> problems = checker.Take();
     // Checked where asserts are: an edit that forgot to mark its trigger.
     assert(!kept || problems == CheckProblems(scenario, leftOut));

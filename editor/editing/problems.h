@@ -10,6 +10,7 @@
 #include "editor/model/command_block.h"
 #include "editor/model/text_group.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -71,15 +72,21 @@ struct KeptChecks {
     struct Use {
         ObjectKind kind;
         int index;
-        CommandPlace place;
+        bool condition; // a condition tests the object, else an action sets it
     };
     struct Trigger {
         model::SeenTrigger seen;
         int firstPage = 0; // the number of its first briefing page
         int pages = 0;
         std::vector<Problem> problems;
-        std::vector<Use> uses; // every object reference, in script order
+        // The first test and the first set of each object its calls refer to,
+        // in script order, and their places: a later reference in the same
+        // trigger is never the mission's first.
+        std::vector<Use> uses;
+        std::vector<CommandPlace> usePlaces;
         std::vector<std::pair<std::filesystem::path, bool>> pictures;
+        std::size_t nameHash = 0; // of the trigger's name
+        bool noActions = false;
     };
     void Forget() { *this = KeptChecks(); }
 

@@ -565,32 +565,33 @@ void ScenEditor::MoveItemDown() {
 }
 
 void ScenEditor::RenumberTriggerReferences(const std::function<int(int)>& map) {
-    // Which arguments of each function name a trigger, worked out once per function.
-    std::unordered_map<const Template*, std::array<bool, kMaxArguments>> namesTrigger;
     bool renumbered = false;
-    const auto renumber = [&map, &namesTrigger, &renumbered](TermCommand& command) {
+    const auto renumber = [&map, &renumbered](TermCommand& command) {
         const Template* function = command.function;
         if (!function)
             return;
-        auto [entry, added] = namesTrigger.try_emplace(function);
-        if (added)
-            for (int a = 0; a < kMaxArguments; ++a)
-                entry->second[static_cast<size_t>(a)] = function->group[a] == kBlocksGroup &&
-                                                        function->kind[a] != kArgConst &&
-                                                        function->kind[a] != kArgChInt;
+        // Asked of the function at each call: the few functions stay in the
+        // cache, and a short string compared is cheaper than a lookup.
+        const auto namesTrigger = [function](int a) {
+            return function->kind[a] != kArgConst && function->kind[a] != kArgChInt &&
+                   function->group[a] == kBlocksGroup;
+        };
         const int count = std::min(command.argumentCount, function->argumentCount);
         for (int a = 0; a < count && a < kMaxArguments; ++a)
-            if (entry->second[static_cast<size_t>(a)]) {
+            if (namesTrigger(a)) {
                 const int value = map(command.value[a]);
                 renumbered = renumbered || value != command.value[a];
                 command.value[a] = value;
             }
     };
-    for (const auto& trigger : Triggers()) {
+    const CommandSeq& triggers = Triggers();
+    for (int t = 0; t < triggers.Count(); ++t) {
+        PrefetchTriggersAhead(triggers, t);
+        Command& trigger = *triggers.GetUnchecked(t);
         renumbered = false;
-        ForEachTermCommand(*trigger, renumber);
+        ForEachTermCommand(trigger, renumber);
         if (renumbered)
-            static_cast<CommandBlock&>(*trigger).MarkEdited();
+            static_cast<CommandBlock&>(trigger).MarkEdited();
     }
     if (clipboard_)
         ForEachTermCommand(*clipboard_, renumber);

@@ -18,7 +18,7 @@ std::uint64_t NextEditStamp();
 // Repeat count of a trigger whose script carries no TIMES line.
 inline constexpr int kNoTimesLine = -1;
 
-class CommandBlock : public Command {
+class CommandBlock final : public Command {
 public:
     CommandBlock() : Command(kCommandBlock) {}
 
@@ -72,7 +72,7 @@ template <class Matches> int FindNearby(int index, int count, const Matches& mat
     return -1;
 }
 
-class IfBlock : public Command {
+class IfBlock final : public Command {
 public:
     IfBlock() : Command(kIfBlock) {}
 

@@ -39,12 +39,20 @@ public:
     // a list's commands lie apart on the heap, and a walk that calls this
     // kPrefetchAhead places ahead overlaps the reads instead of waiting for
     // each command in turn.
-    void Prefetch(int i) const {
+    void Prefetch(int i, int cacheLines = 2) const {
         if (i >= Count())
             return;
         const auto* command = reinterpret_cast<const char*>(GetUnchecked(i));
-        __builtin_prefetch(command);
-        __builtin_prefetch(command + 64);
+        for (int line = 0; line < cacheLines; ++line)
+            __builtin_prefetch(command + 64 * line);
+    }
+    // Asks for the start of the list itself (the addresses of its first
+    // commands) to be read into the cache.
+    void PrefetchList() const {
+        const auto* items = reinterpret_cast<const char*>(items_.data());
+        const size_t bytes = items_.size() * sizeof(items_[0]);
+        for (size_t at = 0; at < bytes && at < 3 * 64; at += 64)
+            __builtin_prefetch(items + at);
     }
     // Calls visit(command) for each command in order, prefetching ahead.
     template <class Visit> void ForEachPrefetched(Visit&& visit) const {

@@ -1,6 +1,7 @@
 #include "editor/model/scenario_tree_mirror.h"
 
 #include "editor/model/command_block.h"
+#include "editor/model/command_cast.h"
 #include "editor/model/editor_trees.h"
 #include "editor/model/scenario.h"
 
@@ -18,7 +19,7 @@ std::vector<const CommandBlock*> ShownTriggers(const Scenario& scenario) {
     std::vector<const CommandBlock*> triggers;
     triggers.reserve(static_cast<size_t>(scenario.Triggers().Count()));
     for (const auto& command : scenario.Triggers())
-        if (const auto* trigger = dynamic_cast<const CommandBlock*>(command.get()))
+        if (const auto* trigger = CommandAs<const CommandBlock>(command.get()))
             triggers.push_back(trigger);
     return triggers;
 }

@@ -18,7 +18,7 @@ namespace plotwright::model {
 // which are found again by name when the map is read again.
 bool NamesMapObject(std::string_view group);
 
-class TermCommand : public Command {
+class TermCommand final : public Command {
 public:
     TermCommand() : Command(kTermCommand) {}
 

@@ -30,6 +30,26 @@ void CheckProblemsOf(benchmark::State& state) {
     state.counters["problems"] = static_cast<double>(problems);
 }
 
+// The check the window runs after a trigger moved down: the moved trigger,
+// marked as edited, is looked at again, the others' kept results replayed.
+void KeptCheckAfterMove(benchmark::State& state) {
+    LargeMission& mission = LargeMission::Get(static_cast<int>(state.range(0)));
+    plotwright::model::CommandSeq& triggers = mission.Editor().Triggers();
+    KeptChecks kept;
+    CheckProblems(mission.Editor(), mission.Editor().LeftOut(), nullptr, &kept);
+    int moved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        triggers.MoveDown(moved);
+        static_cast<plotwright::model::CommandBlock&>(*triggers.Get(moved + 1)).MarkEdited();
+        moved = (moved + 41) % (triggers.Count() - 1);
+        state.ResumeTiming();
+        const std::vector<Problem> found =
+            CheckProblems(mission.Editor(), mission.Editor().LeftOut(), nullptr, &kept);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
 // A text of many matches, then an object's uses.
 void FindAndWhereUsed(benchmark::State& state) {
     LargeMission& mission = LargeMission::Get(static_cast<int>(state.range(0)));
@@ -48,6 +68,7 @@ void FindAndWhereUsed(benchmark::State& state) {
 }
 
 BENCHMARK(CheckProblemsOf)->Arg(256)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KeptCheckAfterMove)->Arg(256)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindAndWhereUsed)->Arg(256)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

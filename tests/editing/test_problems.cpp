@@ -345,6 +345,37 @@ TEST_F(ProblemsTest, AKeptCheckGivesWhatAWholeCheckGives) {
     editor->Triggers().MoveDown(editor->Triggers().Count() - 2);
     expectWhole("the last two triggers swapped");
 
+    // A timer set twice in trigger 2, once in trigger 3 and never tested: the
+    // warning stands at the first set, the first of trigger 2 and, once trigger
+    // 2 moved down, trigger 3's.
+    const auto firstSetOfTimer2 = [&] {
+        for (const Problem& problem : CheckProblems(*editor, state.dropped, nullptr, &kept))
+            if (problem.kind == ProblemKind::SetNeverTested &&
+                problem.text.find("Timer2") != std::string::npos)
+                return problem.place.command;
+        return static_cast<const Command*>(nullptr);
+    };
+    append(2, MakeCommand("StartTimer", {2, 45}), true);
+    append(3, MakeCommand("StartTimer", {2, 60}));
+    expectWhole("a timer set in two triggers");
+    EXPECT_EQ(firstSetOfTimer2(), editor->Trigger(2)->actions.Get(0));
+    const Command* inThree =
+        editor->Trigger(3)->actions.Get(editor->Trigger(3)->actions.Count() - 1);
+    editor->Triggers().MoveDown(2);
+    expectWhole("the trigger of the first set moved down");
+    EXPECT_EQ(firstSetOfTimer2(), inThree);
+
+    // Names and actions: a trigger named as an earlier one, one without
+    // actions; then two different names that share a kept hash.
+    editor->Trigger(3)->text = editor->Trigger(0)->Name();
+    editor->Trigger(3)->MarkEdited();
+    editor->Trigger(4)->actions.Clear();
+    editor->Trigger(4)->MarkEdited();
+    expectWhole("a name taken twice, a trigger without actions");
+    ASSERT_NE(editor->Trigger(1)->Name(), editor->Trigger(0)->Name());
+    kept.triggers[1].nameHash = kept.triggers[0].nameHash;
+    expectWhole("two names with the same hash");
+
     TextList& zones = editor->Zones();
     TextList fewer;
     for (int z = 0; z + 1 < zones.Count(); ++z)
