@@ -143,7 +143,7 @@ QImage CoolTreeCtrl::Render() {
         dc.setFont(style.bold ? gdi.itemFontBold : gdi.itemFont);
         const QRect textRect = Ltrb(L + 2, top + 1, rowRight, bottom + 1);
         const QString shown =
-            dc.fontMetrics().elidedText(style.text, Qt::ElideRight, std::max(0, textRect.width()));
+            elided_.Get(dc.fontMetrics(), style.bold, style.text, std::max(0, textRect.width()));
         auto drawText = [&] {
             dc.setPen(style.color);
             dc.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);

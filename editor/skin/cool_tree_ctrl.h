@@ -7,6 +7,7 @@
 
 #include "editor/control/control.h"
 #include "editor/control/tree_view.h"
+#include "editor/skin/elided_texts.h"
 #include "editor/skin/skinned_scroll_bar.h"
 
 #include <QWidget>
@@ -100,6 +101,7 @@ private:
     bool allowPaint_ = true;
     bool windowBuilt_ = false;
     SkinnedScrollBar scrollBar_;
+    ElidedTexts elided_;
     int controlId_ = 0;
 };
 

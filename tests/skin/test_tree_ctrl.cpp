@@ -356,4 +356,31 @@ TEST(CoolTreeCtrl, ClippedRowsShowTheirWholeTextAsTooltip) {
     EXPECT_EQ(QToolTip::text(), QString::fromStdString(fitting));
 }
 
+// The rows' cut texts are kept from paint to paint: a text cut to one room is
+// cut anew to another, in its own weight, as a tree made at that width cuts it.
+TEST(CoolTreeCtrl, RowsCutTheirTextsAnewWhenTheTreeNarrows) {
+    const auto longTree = [] {
+        const std::string text = "Send the relief column across the old ford at dawn";
+        TextTree tree;
+        AddNode(tree, text);
+        AddNode(tree, "&b" + text);
+        AddNode(tree[1]->children, text);
+        return tree;
+    };
+    const auto shownAt = [&](int width, TreeWindow& w) {
+        w.tree->setGeometry(10, 10, width, 4 * CoolTreeCtrl::kItemHeight);
+        w.tree->SetTree(longTree());
+        w.tree->View().SetExpanded(w.tree->View().TopLevel()[1].get(), true);
+        return w.tree->Render();
+    };
+    TreeWindow narrowed(4);
+    narrowed.Show();
+    const QImage wide = shownAt(300, narrowed);
+    const QImage cutAgain = shownAt(180, narrowed);
+    TreeWindow madeNarrow(4);
+    madeNarrow.Show();
+    EXPECT_NE(wide.size(), cutAgain.size());
+    EXPECT_TRUE(cutAgain == shownAt(180, madeNarrow));
+}
+
 } // namespace
