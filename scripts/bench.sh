@@ -137,6 +137,10 @@ check256, check2000 = ms(problems["CheckProblemsOf/256"]), ms(problems["CheckPro
 find256, find2000 = ms(problems["FindAndWhereUsed/256"]), ms(problems["FindAndWhereUsed/2000"])
 row("editor: problems check, 2000 triggers", check2000, "ms", "256 triggers: %.2f ms" % check256,
     check2000 / check256, "< 20 ms", check2000 < 20)
+kept256 = ms(problems["KeptCheckAfterMove/256"])
+kept2000 = ms(problems["KeptCheckAfterMove/2000"])
+row("editor: problems check after a move, 2000 triggers", kept2000, "ms",
+    "256 triggers: %.2f ms" % kept256, kept2000 / kept256, "< 20 ms", kept2000 < 20)
 row("editor: find and where-used, 2000 triggers", find2000, "ms",
     "256 triggers: %.2f ms" % find256, find2000 / find256, "< 20 ms", find2000 < 20)
 row("editor: problems check, 256 triggers", check256, "ms", "-", None, "< 5 ms", check256 < 5)
