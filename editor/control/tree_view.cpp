@@ -356,13 +356,11 @@ void TreeView::Splice(const TextTree& tree, int first, int removed, int inserted
     Renumber(top_, static_cast<size_t>(first),
              sameCount ? static_cast<size_t>(first + inserted) : top_.size());
     editedByAction_ = false;
-    if (top_.empty()) {
-        RowsChanged();
-        return;
-    }
     // With nothing replaced and no state to set, the rows stay as they were.
     if (removed > 0 || inserted > 0 || from < to)
         RowsChanged();
+    if (top_.empty())
+        return;
     ApplyExactly(top_, &snapshot, from, to);
     hiddenExpansions_ = false;
     RestoreView(storedPath, firstNoted);
