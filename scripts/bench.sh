@@ -71,12 +71,15 @@ for triggers in sizes:
 PY
 
 # The editor's first window and its exit against a bare Qt window, on Xvfb.
+# A start takes about 50 ms and moves by some milliseconds from one to the
+# next on a busy machine: fifteen starts of each give a steadier median.
+window_rounds=15
 display=:$((90 + RANDOM % 400))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 sleep 1
 echo "Running the window times" >&2
-(cd "$work" && DISPLAY=$display "$build/tests/ui/window_bench/window_times" 7 \
+(cd "$work" && DISPLAY=$display "$build/tests/ui/window_bench/window_times" "$window_rounds" \
     "$build/tests/ui/window_bench/first_paint_probe.so" \
     bare="$build/tests/ui/window_bench/bare_window" \
     -- editor="$build/editor/ui/plotwright" --game-dir "$game" \
@@ -86,7 +89,7 @@ echo "Running the window times" >&2
 # session gives its programs: without one, each program's accessibility
 # bridge first has the bus library try to start one.
 echo "Running the window times in a session with a bus" >&2
-(cd "$work" && DISPLAY=$display dbus-run-session -- "$build/tests/ui/window_bench/window_times" 7 \
+(cd "$work" && DISPLAY=$display dbus-run-session -- "$build/tests/ui/window_bench/window_times" "$window_rounds" \
     "$build/tests/ui/window_bench/first_paint_probe.so" \
     bare="$build/tests/ui/window_bench/bare_window" \
     -- editor="$build/editor/ui/plotwright" --game-dir "$game") \

@@ -182,6 +182,9 @@ int main(int argc, char** argv) {
             programs.back().argv.push_back(arg);
         }
     }
+    // Held until the end: an X server whose last client leaves resets
+    // itself (Xvfb compiles its keymap anew), and a program that connects
+    // during the reset waits for it, some tens of milliseconds.
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "window_times: no X server on DISPLAY\n");
