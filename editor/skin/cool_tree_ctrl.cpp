@@ -124,6 +124,11 @@ bool CoolTreeCtrl::event(QEvent* event) {
 QImage CoolTreeCtrl::Render() {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     QPainter dc(&image);
+    Draw(dc);
+    return image;
+}
+
+void CoolTreeCtrl::Draw(QPainter& dc) {
     TileBitmap(dc, SkinBitmap(kBackground), rect());
     const int rowRight = width() - SkinnedScrollBar::kWidth;
     const SharedGdi& gdi = Gdi();
@@ -192,15 +197,15 @@ QImage CoolTreeCtrl::Render() {
     const int page = RowsFit();
     scrollBar_.SetRange(static_cast<int>(visible.size()), page, page > 0 ? 1.0 / page : 0.0);
     scrollBar_.Draw(dc);
-    return image;
 }
 
 void CoolTreeCtrl::paintEvent(QPaintEvent*) {
     if (!allowPaint_)
         return;
-    const QImage image = Render();
+    // Straight into the window: a picture of the control first would be a
+    // new buffer of its size at every paint, and one more copy.
     QPainter dc(this);
-    dc.drawImage(0, 0, image);
+    Draw(dc);
 }
 
 void CoolTreeCtrl::Refresh() {

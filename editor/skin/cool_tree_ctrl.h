@@ -56,7 +56,7 @@ public:
     };
     static ItemStyle ParseItemText(const std::string& raw);
 
-    // Draws the client area as the paint does.
+    // The client area as the paint draws it.
     QImage Render();
 
     // The whole text of the item at `point` when its row shows it clipped (cut
@@ -90,6 +90,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Draws the client area through `dc`, whose device is the size of the control.
+    void Draw(QPainter& dc);
     int Depth(const control::TreeItem* item) const;
     control::TreeItem* ItemAtPoint(const QPoint& point, bool extendToStrip) const;
     void ScrolledByBar();

@@ -10,6 +10,7 @@
 #include "tests/support/trees.h"
 
 #include <QHelpEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -384,3 +385,35 @@ TEST(CoolTreeCtrl, RowsCutTheirTextsAnewWhenTheTreeNarrows) {
 }
 
 } // namespace
+
+namespace {
+
+// The tree's picture as its window's paint left it on the screen.
+QImage PaintedOnScreen(TreeWindow& w) {
+    w.window.repaint();
+    const QImage screen =
+        w.window.screen()->grabWindow(w.window.winId()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    return screen.copy(w.tree->geometry());
+}
+
+} // namespace
+
+// The paint draws straight into the window: it shows what Render gives, the
+// rows, a bold row, the highlight bar and the scroll bar, also in a window
+// with an alpha channel (the skinned dialogs').
+TEST(CoolTreeCtrl, ThePaintShowsWhatRenderGives) {
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "translucent window" : "opaque window");
+        TreeWindow w(6);
+        w.window.setAttribute(Qt::WA_TranslucentBackground, translucent);
+        w.Show();
+        TextTree tree = GridTree(12, 2);
+        tree[0]->text = "&b&cA bold title row";
+        w.tree->SetTree(std::move(tree));
+        w.tree->SetSelectionPath(Path({1}));
+        const QImage rendered = w.tree->Render();
+        ASSERT_EQ(rendered.format(), QImage::Format_RGB32);
+        EXPECT_TRUE(PaintedOnScreen(w) == rendered);
+    }
+}
