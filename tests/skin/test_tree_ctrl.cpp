@@ -391,9 +391,10 @@ namespace {
 // The tree's picture as its window's paint left it on the screen.
 QImage PaintedOnScreen(TreeWindow& w) {
     w.window.repaint();
-    const QImage screen =
-        w.window.screen()->grabWindow(w.window.winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
+    const QImage screen = w.window.screen()
+                              ->grabWindow(w.window.winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
     return screen.copy(w.tree->geometry());
 }
 
