@@ -205,7 +205,7 @@ void Checker::Calls(KeptChecks* kept) {
         now.reserve(static_cast<size_t>(triggers.Count()));
     for (int t = 0; t < triggers.Count(); ++t) {
         PrefetchAhead(before, t + CommandSeq::kPrefetchAhead);
-        const auto& trigger = static_cast<const CommandBlock&>(*triggers.GetUnchecked(t));
+        const CommandBlock& trigger = TriggerAt(t);
         KeptChecks::Trigger* found = FindKept(before, t, trigger, pages);
         if (found) {
             Replay(*found, t);

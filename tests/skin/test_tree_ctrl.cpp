@@ -44,6 +44,16 @@ struct TreeWindow : WithApp {
     }
 };
 
+// The tree's picture as its window's paint left it on the screen.
+QImage PaintedOnScreen(TreeWindow& w) {
+    w.window.repaint();
+    const QImage screen = w.window.screen()
+                              ->grabWindow(w.window.winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    return screen.copy(w.tree->geometry());
+}
+
 } // namespace
 
 TEST(CoolTreeCtrl, APackedSelectionSetBeforeTheShowSelectsAtIt) {
@@ -382,20 +392,6 @@ TEST(CoolTreeCtrl, RowsCutTheirTextsAnewWhenTheTreeNarrows) {
     madeNarrow.Show();
     EXPECT_NE(wide.size(), cutAgain.size());
     EXPECT_TRUE(cutAgain == shownAt(180, madeNarrow));
-}
-
-} // namespace
-
-namespace {
-
-// The tree's picture as its window's paint left it on the screen.
-QImage PaintedOnScreen(TreeWindow& w) {
-    w.window.repaint();
-    const QImage screen = w.window.screen()
-                              ->grabWindow(w.window.winId())
-                              .toImage()
-                              .convertToFormat(QImage::Format_RGB32);
-    return screen.copy(w.tree->geometry());
 }
 
 } // namespace
